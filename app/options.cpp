@@ -1,0 +1,83 @@
+#include "app/options.h"
+
+#include <charconv>
+
+namespace tumble {
+
+namespace {
+bool ToLong(const std::string& s, long& out) {
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size();
+}
+}  // namespace
+
+const char* UsageLine() {
+    return "usage: tumble [--level N] [--data-dir DIR] [--content DIR] [--headless] [--moves WASDZRKLY|@solution] "
+           "[--frames N] [--dump-state] [--screenshot FILE] [--capture-previews] [--bench-frames N] [--page N]";
+}
+
+bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string& why) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) {
+                why = a + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        auto number = [&](long& out, long min) {
+            std::string v;
+            if (!value(v)) return false;
+            if (!ToLong(v, out) || out < min) {
+                why = a + " takes a whole number of at least " + std::to_string(min) + ", not \"" + v + "\"";
+                return false;
+            }
+            return true;
+        };
+        long n = 0;
+        if (a == "--level") {
+            if (!number(n, 0)) return false;
+            o.level = static_cast<int>(n);
+            o.levelGiven = true;
+        } else if (a == "--data-dir") {
+            if (!value(o.dataDir)) return false;
+        } else if (a == "--content") {
+            if (!value(o.contentDir)) return false;
+        } else if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--moves") {
+            std::string m;
+            if (!value(m)) return false;
+            if (m != "@solution")
+                for (char c : m)
+                    if (std::string("WASDZRKLYwasdzrkly").find(c) == std::string::npos) {
+                        why = std::string("--moves: unknown move letter '") + c + "'";
+                        return false;
+                    }
+            o.moves = m;
+        } else if (a == "--frames") {
+            if (!number(n, 0)) return false;
+            o.frames = n;
+        } else if (a == "--dump-state") {
+            o.dumpState = true;
+        } else if (a == "--screenshot") {
+            if (!value(o.screenshot)) return false;
+        } else if (a == "--capture-previews") {
+            o.capturePreviews = true;
+        } else if (a == "--bench-frames") {
+            if (!number(n, 1)) return false;
+            o.benchFrames = n;
+        } else if (a == "--page") {
+            if (!number(n, 0)) return false;
+            o.page = static_cast<int>(n);
+        } else {
+            why = "unknown option \"" + a + "\"";
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace tumble

@@ -1,0 +1,53 @@
+#pragma once
+// What the game reads of keys and touches in one frame. A source (the
+// desktop window, the browser, or a script) fills an InputState once per
+// frame, before the physics step. Touch positions are pixels with the origin
+// at the bottom-left corner, y up.
+
+#include "platform/core/math.h"
+
+#include <array>
+#include <vector>
+
+namespace tumble {
+
+enum class Key {
+    W, A, S, D, R, Space, F, LeftArrow, RightArrow, UpArrow, DownArrow,
+    Z, Y, K, L, H, Backspace, Escape, Enter, F3, LeftShift,
+    Count
+};
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+struct Touch {
+    int fingerId = 0;
+    TouchPhase phase = TouchPhase::Began;
+    Vec2 position{0, 0};
+    Vec2 deltaPosition{0, 0};  // movement since the previous frame
+};
+
+struct InputState {
+    std::array<bool, static_cast<size_t>(Key::Count)> down{};  // went down this frame
+    std::array<bool, static_cast<size_t>(Key::Count)> held{};
+    std::vector<Touch> touches;
+    // Pointer for widgets: position in pixels (bottom-left origin), pressed
+    // this frame / held / released this frame.
+    Vec2 pointer{-1, -1};
+    bool pointerDown = false, pointerHeld = false, pointerUp = false;
+
+    bool GetKeyDown(Key k) const { return down[static_cast<size_t>(k)]; }
+    bool GetKey(Key k) const { return held[static_cast<size_t>(k)]; }
+    int touchCount() const { return static_cast<int>(touches.size()); }
+    // Out of range gives a default touch.
+    Touch GetTouch(int i) const { return i >= 0 && i < touchCount() ? touches[static_cast<size_t>(i)] : Touch{}; }
+};
+
+// Fills the state for the coming frame. Sources keep their own history
+// (held keys, touch deltas).
+class InputSource {
+public:
+    virtual ~InputSource() = default;
+    virtual void Poll(InputState& state) = 0;
+};
+
+}  // namespace tumble

@@ -1,0 +1,19 @@
+#pragma once
+// A body moved by the physics step: non-kinematic bodies with gravity on
+// fall under the world gravity; kinematic ones move only when the game
+// moves them. There are no contacts: the game snaps bodies itself and only
+// needs trigger events.
+
+#include "platform/core/math.h"
+#include "platform/scene/component.h"
+
+namespace tumble {
+
+class RigidBody : public ComponentOf<RigidBody> {
+public:
+    bool isKinematic = true;
+    bool useGravity = false;
+    Vec3 velocity{0, 0, 0};
+};
+
+}  // namespace tumble

@@ -1,0 +1,353 @@
+#include "platform/scene/engine.h"
+
+#include "platform/physics/collider.h"
+#include "platform/physics/rigid_body.h"
+#include "platform/render/camera.h"
+#include "platform/scene/component_registry.h"
+#include "platform/scene/template.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+namespace tumble {
+
+Engine::Engine()
+    : scheduler_(time, &log),
+      settings_(std::make_unique<SettingsStore>()),
+      persistent_(std::make_unique<Scene>(this, -1, "DontDestroyOnLoad")) {}
+
+Engine::~Engine() {
+    scheduler_.StopAll();
+    UnloadActive();
+    std::vector<GameObject*> all;
+    for (auto& o : persistent_->objects()) all.push_back(o.get());
+    DestroyNow(all);
+}
+
+ComponentRegistry& Engine::registry() { return registry_; }
+
+const Template* Engine::FindTemplate(const std::string& name) const {
+    auto it = templates.find(name);
+    return it == templates.end() ? nullptr : it->second.get();
+}
+
+// ---------------------------------------------------------------- frame
+
+void Engine::Frame(float realSeconds) {
+    time.Advance(realSeconds);
+
+    // 1. scene load asked for during the previous frame
+    if (pendingLoad_ >= 0) {
+        int index = pendingLoad_;
+        pendingLoad_ = -1;
+        LoadSceneNow(index);
+    }
+
+    // 2. input
+    if (inputSource_) inputSource_->Poll(input);
+
+    // 3. physics
+    if (time.deltaTime > 0.0f) Dispatch(physics.Step(time.deltaTime));
+
+    // 4. first-frame steps, then per-frame steps
+    RunStarts();
+    size_t n = behaviours_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Behaviour* b = behaviours_[i];
+        if (b && b->started_ && b->enabled && b->gameObject().activeInHierarchy()) b->Update();
+    }
+
+    // 5. frame tasks and timed calls
+    scheduler_.RunFrameStep();
+
+    // 6. after-frame steps
+    n = behaviours_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Behaviour* b = behaviours_[i];
+        if (b && b->started_ && b->enabled && b->gameObject().activeInHierarchy()) b->LateUpdate();
+    }
+
+    // 7. render, after-render steps, end-of-frame tasks
+    if (renderer_) renderer_->Render(*this);
+    n = behaviours_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Behaviour* b = behaviours_[i];
+        if (b && b->started_ && b->enabled && b->gameObject().activeInHierarchy()) b->OnPostRender();
+    }
+    scheduler_.RunEndOfFrame();
+
+    // 8. removals
+    DestroyMarked();
+    if (settings_) settings_->Flush();
+}
+
+void Engine::RunStarts() {
+    // Index loop: objects created by a Start are started in the same pass.
+    for (size_t i = 0; i < behaviours_.size(); ++i) {
+        Behaviour* b = behaviours_[i];
+        if (!b || b->started_ || !b->awake_ || !b->enabled) continue;
+        if (!b->gameObject().activeInHierarchy()) continue;
+        b->started_ = true;
+        b->Start();
+    }
+}
+
+void Engine::Dispatch(const std::vector<TriggerEvent>& events) {
+    for (const TriggerEvent& e : events) {
+        GameObject& self = e.self->gameObject();
+        // Copy: a handler may add components.
+        auto list = self.GetComponents<Behaviour>();
+        for (Behaviour* b : list) {
+            if (!b->awake_ || !b->enabled) continue;
+            if (e.enter)
+                b->OnTriggerEnter(*e.other);
+            else
+                b->OnTriggerExit(*e.other);
+        }
+    }
+}
+
+// ---------------------------------------------------------------- scenes
+
+void Engine::SetBuildList(std::vector<std::string> scenes, SceneBuilder builder) {
+    buildList_ = std::move(scenes);
+    builder_ = std::move(builder);
+}
+
+bool Engine::LoadScene(int buildIndex) {
+    if (buildIndex < 0 || buildIndex >= sceneCountInBuildSettings()) {
+        log.Log("Scene with build index " + std::to_string(buildIndex) +
+                " couldn't be loaded: the build has " + std::to_string(sceneCountInBuildSettings()) + " scenes");
+        return false;
+    }
+    pendingLoad_ = buildIndex;
+    return true;
+}
+
+bool Engine::LoadSceneNow(int buildIndex, std::string* errorOut) {
+    std::string error;
+    std::unique_ptr<Scene> scene;
+    if (buildIndex < 0 || buildIndex >= sceneCountInBuildSettings())
+        error = "no scene with build index " + std::to_string(buildIndex);
+    else if (!builder_)
+        error = "no scene builder";
+    else
+        scene = builder_(*this, buildIndex, error);
+    if (!scene) {
+        // Nothing half-built is left running: the current scene goes on.
+        log.Log("scene load failed: " + error);
+        if (errorOut) *errorOut = error;
+        return false;
+    }
+    SetActiveScene(std::move(scene));
+    return true;
+}
+
+std::unique_ptr<Scene> Engine::NewScene(int buildIndex, std::string name) {
+    return std::make_unique<Scene>(this, buildIndex, std::move(name));
+}
+
+void Engine::SetActiveScene(std::unique_ptr<Scene> scene) {
+    UnloadActive();
+    active_ = std::move(scene);
+    for (GameObject* root : active_->Roots()) Wake(*root);
+}
+
+void Engine::UnloadActive() {
+    if (!active_) return;
+    std::vector<GameObject*> all;
+    for (auto& o : active_->objects()) all.push_back(o.get());
+    DestroyNow(all);
+    marked_.erase(std::remove_if(marked_.begin(), marked_.end(),
+                                 [&](GameObject* o) { return o->scene() == active_.get(); }),
+                  marked_.end());
+    active_.reset();
+    behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), nullptr), behaviours_.end());
+}
+
+// ---------------------------------------------------------------- objects
+
+GameObject& Engine::CreateObject(std::string name, GameObject* parent) {
+    if (!active_) active_ = NewScene(-1, "Untitled");
+    Scene* scene = parent && parent->scene() ? parent->scene() : active_.get();
+    GameObject& o = scene->CreateObject(std::move(name), parent);
+    Wake(o);
+    return o;
+}
+
+GameObject& Engine::Instantiate(const Template& t, Vec3 position, Quat rotation, GameObject* parent) {
+    return Instantiate(t.root(), position, rotation, parent);
+}
+
+GameObject& Engine::Instantiate(GameObject& original, Vec3 position, Quat rotation, GameObject* parent) {
+    if (!active_) active_ = NewScene(-1, "Untitled");
+    std::vector<std::unique_ptr<GameObject>> made;
+    GameObject& root = CopyHierarchy(original, made, registry_);
+    Scene* scene = parent && parent->scene() ? parent->scene() : active_.get();
+    for (auto& o : made) scene->Adopt(std::move(o));
+    if (parent) root.transform().SetParent(&parent->transform(), false);
+    root.transform().SetPosition(position);
+    root.transform().SetRotation(rotation);
+    Wake(root);
+    return root;
+}
+
+void Engine::Wake(GameObject& root) {
+    std::vector<GameObject*> order;
+    root.Walk(true, [&](GameObject& o) {
+        order.push_back(&o);
+        return true;
+    });
+    for (GameObject* o : order) Register(*o);
+    for (GameObject* o : order)
+        if (o->activeInHierarchy()) AwakeObject(*o);
+}
+
+void Engine::Register(GameObject& o) {
+    if (o.woken_) return;
+    o.woken_ = true;
+    for (auto& c : o.components_) {
+        if (auto* col = dynamic_cast<Collider*>(c.get())) physics.AddCollider(col);
+        if (auto* body = dynamic_cast<RigidBody*>(c.get())) physics.AddBody(body);
+        if (auto* b = dynamic_cast<Behaviour*>(c.get())) behaviours_.push_back(b);
+    }
+}
+
+void Engine::AwakeObject(GameObject& o) {
+    // Copy: Awake may add components or create objects.
+    auto list = o.GetComponents<Behaviour>();
+    for (Behaviour* b : list) {
+        if (b->awake_) continue;
+        b->awake_ = true;
+        b->Awake();
+    }
+}
+
+void Engine::OnShown(GameObject& object) {
+    if (!object.woken_) return;
+    object.Walk(false, [&](GameObject& o) {
+        AwakeObject(o);
+        return true;
+    });
+}
+
+void Engine::OnComponentAdded(Component& component) {
+    GameObject& o = component.gameObject();
+    if (!o.woken_) return;
+    if (auto* col = dynamic_cast<Collider*>(&component)) physics.AddCollider(col);
+    if (auto* body = dynamic_cast<RigidBody*>(&component)) physics.AddBody(body);
+    if (auto* b = dynamic_cast<Behaviour*>(&component)) {
+        behaviours_.push_back(b);
+        if (o.activeInHierarchy()) {
+            b->awake_ = true;
+            b->Awake();
+        }
+    }
+}
+
+void Engine::Destroy(GameObject& object) {
+    if (object.markedForDestroy_) return;
+    object.Walk(true, [&](GameObject& o) {
+        o.markedForDestroy_ = true;
+        return true;
+    });
+    marked_.push_back(&object);
+}
+
+void Engine::DestroyMarked() {
+    // OnDestroy may mark more objects; those go in the same pass.
+    while (!marked_.empty()) {
+        std::vector<GameObject*> roots;
+        roots.swap(marked_);
+        for (GameObject* r : roots) {
+            // A root whose ancestor is also marked goes with that ancestor.
+            bool covered = false;
+            for (GameObject* p = r->parentObject(); p; p = p->parentObject())
+                if (std::find(roots.begin(), roots.end(), p) != roots.end()) covered = true;
+            if (covered) continue;
+            std::vector<GameObject*> all;
+            r->Walk(true, [&](GameObject& o) {
+                all.push_back(&o);
+                return true;
+            });
+            DestroyNow(all);
+        }
+    }
+    behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), nullptr), behaviours_.end());
+}
+
+void Engine::DestroyNow(const std::vector<GameObject*>& objects) {
+    for (GameObject* o : objects) Unregister(*o);
+    // Find the tops of the set before anything is freed: freeing a top frees
+    // its whole subtree.
+    std::unordered_set<GameObject*> members(objects.begin(), objects.end());
+    std::vector<GameObject*> tops;
+    for (GameObject* o : objects)
+        if (!o->parentObject() || !members.count(o->parentObject())) tops.push_back(o);
+    for (GameObject* o : tops) {
+        if (o->parentObject()) o->transform().SetParent(nullptr, false);
+        Scene* s = o->scene();
+        if (!s) continue;
+        auto taken = s->Take(*o);
+        for (auto& t : taken) {
+            t->transform_.children_.clear();
+            t->transform_.parent_ = nullptr;
+        }
+    }
+}
+
+void Engine::Unregister(GameObject& o) {
+    for (auto& c : o.components_) {
+        if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+            if (b->awake_ && o.woken_) b->OnDestroy();
+            scheduler_.StopAllOf(b);
+            std::replace(behaviours_.begin(), behaviours_.end(), b, static_cast<Behaviour*>(nullptr));
+        }
+    }
+    for (auto& c : o.components_) {
+        if (auto* col = dynamic_cast<Collider*>(c.get())) physics.RemoveCollider(col);
+        if (auto* body = dynamic_cast<RigidBody*>(c.get())) physics.RemoveBody(body);
+    }
+    o.woken_ = false;
+}
+
+void Engine::DontDestroyOnLoad(GameObject& object) {
+    GameObject& root = object.transform().root().gameObject();
+    if (root.scene() && root.scene() != persistent_.get()) root.scene()->MoveHierarchyTo(root, *persistent_);
+}
+
+GameObject* Engine::FindWithTag(const std::string& tag) {
+    for (Scene* s : {persistent_.get(), active_.get()}) {
+        if (!s) continue;
+        for (auto& o : s->objects())
+            if (o->tag == tag && o->activeInHierarchy() && !o->isMarkedForDestroy()) return o.get();
+    }
+    return nullptr;
+}
+
+std::vector<GameObject*> Engine::FindGameObjectsWithTag(const std::string& tag) {
+    std::vector<GameObject*> out;
+    for (Scene* s : {persistent_.get(), active_.get()}) {
+        if (!s) continue;
+        for (auto& o : s->objects())
+            if (o->tag == tag && o->activeInHierarchy() && !o->isMarkedForDestroy()) out.push_back(o.get());
+    }
+    return out;
+}
+
+Camera* Engine::MainCamera() {
+    for (Scene* s : {active_.get(), persistent_.get()}) {
+        if (!s) continue;
+        for (auto& o : s->objects())
+            if (o->activeInHierarchy())
+                if (auto* c = o->GetComponent<Camera>(); c && c->isMain && c->enabled) return c;
+    }
+    return nullptr;
+}
+
+void Engine::SetQualityLevel(int level) {
+    quality_ = std::clamp(level, 0, 2);
+    if (renderer_) renderer_->SetQualityLevel(quality_);
+}
+
+}  // namespace tumble

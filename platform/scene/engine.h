@@ -1,0 +1,182 @@
+#pragma once
+// The engine: services and the frame loop. One frame, in this order:
+//   1. apply a pending scene load (asked for during the previous frame);
+//   2. read input;
+//   3. physics step with the scaled frame time (skipped when it is 0):
+//      gravity, then trigger events, enters before leaves;
+//   4. pending first-frame steps (Start), then every Update;
+//   5. frame tasks and timed calls whose wait is over;
+//   6. LateUpdate;
+//   7. render, OnPostRender, tasks waiting for the end of the frame;
+//   8. destroy what was marked; flush changed settings.
+// Everything runs on one thread. Order among objects is creation order.
+
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "platform/core/time.h"
+#include "platform/input/input.h"
+#include "platform/physics/physics_world.h"
+#include "platform/scene/behaviour.h"
+#include "platform/scene/component_registry.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/scene.h"
+#include "platform/scene/template.h"
+#include "platform/storage/settings_store.h"
+#include "platform/tasks/scheduler.h"
+
+#include <functional>
+#include <unordered_map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tumble {
+
+class Camera;
+
+// What the window layer gives the engine. The null backend draws nothing.
+class RenderBackend {
+public:
+    virtual ~RenderBackend() = default;
+    virtual void Render(Engine& engine) = 0;
+    virtual void SetQualityLevel(int /*level*/) {}
+};
+
+// Builds the dormant scene for a build index, or returns null and says why.
+using SceneBuilder = std::function<std::unique_ptr<Scene>(Engine&, int buildIndex, std::string& error)>;
+
+class Engine {
+public:
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    Time time;
+    DebugLog log;
+    Random random;
+    InputState input;
+    PhysicsWorld physics;
+
+    Scheduler& scheduler() { return scheduler_; }
+    ComponentRegistry& registry();
+    // Templates by name, loaded from the content folder; they live for the run.
+    std::unordered_map<std::string, std::unique_ptr<Template>> templates;
+    const Template* FindTemplate(const std::string& name) const;
+    // Where the shipped data/ is, and the persistent data folder (no trailing slash).
+    std::string contentDir;
+    std::string dataDir;
+    SettingsStore& settings() { return *settings_; }
+    void SetSettings(std::unique_ptr<SettingsStore> store) { settings_ = std::move(store); }
+
+    // ---- frame loop ----
+    void SetInputSource(InputSource* source) { inputSource_ = source; }
+    void SetRenderBackend(RenderBackend* backend) { renderer_ = backend; }
+    // Advances one frame of `realSeconds` (the fixed step when headless).
+    void Frame(float realSeconds = kFixedFrameTime);
+
+    // ---- scenes ----
+    void SetBuildList(std::vector<std::string> scenes, SceneBuilder builder);
+    const std::vector<std::string>& buildList() const { return buildList_; }
+    int sceneCountInBuildSettings() const { return static_cast<int>(buildList_.size()); }
+    int activeBuildIndex() const { return active_ ? active_->buildIndex() : -1; }
+    Scene* activeScene() { return active_.get(); }
+    Scene& persistentScene() { return *persistent_; }
+    // Asks for a load at the start of the next frame. A build index that does
+    // not exist is refused (false) and logged; the current scene goes on.
+    bool LoadScene(int buildIndex);
+    // Loads at once (start-up, tests). False and a log line on failure.
+    bool LoadSceneNow(int buildIndex, std::string* error = nullptr);
+    // Makes `scene` the active one at once (tests build scenes in code).
+    void SetActiveScene(std::unique_ptr<Scene> scene);
+    std::unique_ptr<Scene> NewScene(int buildIndex, std::string name);
+
+    // ---- objects ----
+    // A new root (or child) object in the active scene, awake at once.
+    GameObject& CreateObject(std::string name, GameObject* parent = nullptr);
+    // Copies a template's hierarchy at a world position and rotation under
+    // `parent` (null: a root of the active scene). Creation steps run now.
+    GameObject& Instantiate(const Template& t, Vec3 position, Quat rotation, GameObject* parent = nullptr);
+    // Copies a live object's hierarchy the same way.
+    GameObject& Instantiate(GameObject& original, Vec3 position, Quat rotation, GameObject* parent = nullptr);
+    // Marks the object and its descendants; they go at the end of the frame.
+    void Destroy(GameObject& object);
+    // Moves the object's root hierarchy into the scene that is never unloaded.
+    void DontDestroyOnLoad(GameObject& object);
+    // Wakes a hierarchy built into a scene: registers its parts and runs
+    // Awake on its active objects, depth first.
+    void Wake(GameObject& root);
+
+    // Active objects of the active and the persistent scene, creation order.
+    GameObject* FindWithTag(const std::string& tag);
+    std::vector<GameObject*> FindGameObjectsWithTag(const std::string& tag);
+    template <class T>
+    T* FindObjectOfType() {
+        for (Behaviour* b : behaviours_)
+            if (b && b->gameObject().activeInHierarchy())
+                if (auto* t = dynamic_cast<T*>(b)) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> FindObjectsOfType() {
+        std::vector<T*> out;
+        for (Behaviour* b : behaviours_)
+            if (b && b->gameObject().activeInHierarchy() && !b->gameObject().isMarkedForDestroy())
+                if (auto* t = dynamic_cast<T*>(b)) out.push_back(t);
+        return out;
+    }
+    // Components that are not behaviours (cameras, colliders), in object order.
+    template <class T>
+    std::vector<T*> FindComponents(bool includeInactive = false) {
+        std::vector<T*> out;
+        auto scan = [&](Scene* s) {
+            if (!s) return;
+            for (auto& o : s->objects())
+                if (includeInactive || o->activeInHierarchy())
+                    for (T* t : o->GetComponents<T>()) out.push_back(t);
+        };
+        scan(persistent_.get());
+        scan(active_.get());
+        return out;
+    }
+    Camera* MainCamera();
+
+    // ---- graphics ----
+    int qualityLevel() const { return quality_; }
+    void SetQualityLevel(int level);
+    int screenWidth = 720;
+    int screenHeight = 1280;
+
+    // Hooks for the object model (called by GameObject).
+    void OnShown(GameObject& object);
+    void OnComponentAdded(Component& component);
+
+    // All behaviours in creation order (null slots are removed ones).
+    const std::vector<Behaviour*>& behaviours() const { return behaviours_; }
+
+private:
+    void RunStarts();
+    void Dispatch(const std::vector<TriggerEvent>& events);
+    void DestroyMarked();
+    void DestroyNow(const std::vector<GameObject*>& objects);
+    void UnloadActive();
+    void Register(GameObject& o);
+    void Unregister(GameObject& o);
+    void AwakeObject(GameObject& o);
+
+    Scheduler scheduler_;
+    ComponentRegistry registry_;
+    std::unique_ptr<SettingsStore> settings_;
+    InputSource* inputSource_ = nullptr;
+    RenderBackend* renderer_ = nullptr;
+    std::vector<std::string> buildList_;
+    SceneBuilder builder_;
+    std::unique_ptr<Scene> active_;
+    std::unique_ptr<Scene> persistent_;
+    int pendingLoad_ = -1;
+    std::vector<Behaviour*> behaviours_;
+    std::vector<GameObject*> marked_;
+    int quality_ = 0;
+};
+
+}  // namespace tumble

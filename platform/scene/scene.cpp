@@ -1,0 +1,81 @@
+#include "platform/scene/scene.h"
+
+#include <algorithm>
+#include <sstream>
+
+namespace tumble {
+
+Scene::~Scene() {
+    // Children must not point at freed parents while the list is torn down.
+    for (auto& o : objects_) {
+        o->transform_.children_.clear();
+        o->transform_.parent_ = nullptr;
+    }
+}
+
+GameObject& Scene::CreateObject(std::string objectName, GameObject* parent) {
+    auto obj = std::make_unique<GameObject>(std::move(objectName));
+    GameObject& ref = *obj;
+    Adopt(std::move(obj));
+    if (parent) ref.transform().SetParent(&parent->transform(), false);
+    return ref;
+}
+
+void Scene::Adopt(std::unique_ptr<GameObject> object) {
+    object->scene_ = this;
+    objects_.push_back(std::move(object));
+}
+
+std::vector<GameObject*> Scene::Roots() const {
+    std::vector<GameObject*> roots;
+    for (auto& o : objects_)
+        if (!o->parentObject()) roots.push_back(o.get());
+    return roots;
+}
+
+GameObject* Scene::Find(const std::string& path) const {
+    std::vector<std::string> parts;
+    std::stringstream ss(path);
+    std::string part;
+    while (std::getline(ss, part, '/'))
+        if (!part.empty()) parts.push_back(part);
+    if (parts.empty()) return nullptr;
+    for (GameObject* root : Roots()) {
+        if (root->name != parts[0]) continue;
+        GameObject* cur = root;
+        for (size_t i = 1; cur && i < parts.size(); ++i) {
+            GameObject* next = nullptr;
+            for (GameObject* c : cur->transform().children())
+                if (c->name == parts[i]) {
+                    next = c;
+                    break;
+                }
+            cur = next;
+        }
+        if (cur) return cur;
+    }
+    return nullptr;
+}
+
+std::vector<std::unique_ptr<GameObject>> Scene::Take(GameObject& root) {
+    std::vector<GameObject*> members;
+    root.Walk(true, [&](GameObject& o) {
+        members.push_back(&o);
+        return true;
+    });
+    std::vector<std::unique_ptr<GameObject>> taken;
+    auto it = std::stable_partition(objects_.begin(), objects_.end(), [&](const std::unique_ptr<GameObject>& o) {
+        return std::find(members.begin(), members.end(), o.get()) == members.end();
+    });
+    for (auto j = it; j != objects_.end(); ++j) taken.push_back(std::move(*j));
+    objects_.erase(it, objects_.end());
+    return taken;
+}
+
+void Scene::MoveHierarchyTo(GameObject& root, Scene& to) {
+    if (&to == this) return;
+    root.transform().SetParent(nullptr, true);
+    for (auto& o : Take(root)) to.Adopt(std::move(o));
+}
+
+}  // namespace tumble

@@ -1,0 +1,122 @@
+// Trigger enter/leave as the game relies on them.
+#include "platform/physics/collider.h"
+#include "platform/physics/rigid_body.h"
+#include "platform/scene/engine.h"
+
+#include <gtest/gtest.h>
+
+namespace tumble {
+namespace {
+
+class Sensor : public BehaviourOf<Sensor> {
+public:
+    std::vector<std::string> events;
+    void OnTriggerEnter(Collider& other) override { events.push_back("enter " + other.gameObject().name); }
+    void OnTriggerExit(Collider& other) override { events.push_back("leave " + other.gameObject().name); }
+};
+
+class TriggerTest : public ::testing::Test {
+protected:
+    void SetUp() override { engine.log.SetEcho(false); }
+    GameObject& Box(const std::string& name, Vec3 pos, bool trigger, Vec3 size = Vec3(1)) {
+        auto& o = engine.CreateObject(name);
+        o.transform().localPosition = pos;
+        auto& c = o.AddComponent<BoxCollider>();
+        c.isTrigger = trigger;
+        c.size = size;
+        o.AddComponent<Sensor>();
+        return o;
+    }
+    std::vector<std::string>& Events(GameObject& o) { return o.GetComponent<Sensor>()->events; }
+    Engine engine;
+};
+
+TEST_F(TriggerTest, EnterAndLeaveReachBothSides) {
+    auto& t = Box("trigger", {0, 0, 0}, true);
+    auto& m = Box("mover", {3, 0, 0}, false);
+    engine.Frame();
+    EXPECT_TRUE(Events(t).empty());
+    m.transform().localPosition = {0.5f, 0, 0};
+    engine.Frame();
+    EXPECT_EQ(Events(t), (std::vector<std::string>{"enter mover"}));
+    EXPECT_EQ(Events(m), (std::vector<std::string>{"enter trigger"}));
+    engine.Frame();
+    EXPECT_EQ(Events(t).size(), 1u);
+    m.transform().localPosition = {3, 0, 0};
+    engine.Frame();
+    EXPECT_EQ(Events(t).back(), "leave mover");
+}
+
+TEST_F(TriggerTest, TouchingFacesDoNotOverlapAndTwoSolidsGiveNothing) {
+    auto& t = Box("trigger", {0, 0, 0}, true);
+    Box("touching", {1, 0, 0}, false);
+    auto& a = Box("solidA", {5, 0, 0}, false);
+    Box("solidB", {5.5f, 0, 0}, false);
+    engine.Frame();
+    EXPECT_TRUE(Events(t).empty());
+    EXPECT_TRUE(Events(a).empty());
+}
+
+TEST_F(TriggerTest, DisablingEndsWithoutLeaveAndEnablingEnters) {
+    auto& t = Box("trigger", {0, 0, 0}, true);
+    auto& m = Box("mover", {0.2f, 0, 0}, false);
+    engine.Frame();
+    ASSERT_EQ(Events(t).size(), 1u);
+    m.GetComponent<BoxCollider>()->enabled = false;
+    engine.Frame();
+    EXPECT_EQ(Events(t).size(), 1u);
+    m.GetComponent<BoxCollider>()->enabled = true;
+    engine.Frame();
+    EXPECT_EQ(Events(t).back(), "enter mover");
+    m.SetActive(false);
+    engine.Frame();
+    EXPECT_EQ(Events(t).size(), 2u);
+    m.SetActive(true);
+    engine.Frame();
+    EXPECT_EQ(Events(t).size(), 3u);
+    engine.Destroy(m);
+    engine.Frame();
+    engine.Frame();
+    EXPECT_EQ(Events(t).size(), 3u);
+}
+
+TEST_F(TriggerTest, TurnedBoxUsesItsTurnedExtent) {
+    auto& t = Box("long", {0, 0, 0}, true, {3, 0.2f, 0.2f});
+    auto& m = Box("probe", {0, 0, 1.2f}, false, {0.2f, 0.2f, 0.2f});
+    engine.Frame();
+    EXPECT_TRUE(Events(m).empty());
+    t.transform().localRotation = AngleAxis(90, {0, 1, 0});
+    engine.Frame();
+    EXPECT_EQ(Events(m), (std::vector<std::string>{"enter long"}));
+}
+
+TEST_F(TriggerTest, EventsComeInAFixedOrderAndPauseSkipsTheStep) {
+    auto& t = Box("trigger", {0, 0, 0}, true, {4, 1, 1});
+    Box("b", {5, 0, 0}, false);
+    Box("a", {6, 0, 0}, false);
+    engine.Frame();
+    engine.FindWithTag("");  // no-op lookup
+    for (auto* o : {engine.activeScene()->Find("b"), engine.activeScene()->Find("a")}) o->transform().localPosition = {0, 0, 0};
+    engine.time.timeScale = 0.0f;
+    engine.Frame();
+    EXPECT_TRUE(Events(t).empty());
+    engine.time.timeScale = 1.0f;
+    engine.Frame();
+    // Creation order of the colliders decides, not names or positions.
+    EXPECT_EQ(Events(t), (std::vector<std::string>{"enter b", "enter a"}));
+}
+
+TEST_F(TriggerTest, GravityMovesOnlyNonKinematicBodies) {
+    auto& fall = engine.CreateObject("fall");
+    auto& body = fall.AddComponent<RigidBody>();
+    body.isKinematic = false;
+    body.useGravity = true;
+    auto& still = engine.CreateObject("still");
+    still.AddComponent<RigidBody>();
+    for (int i = 0; i < 60; ++i) engine.Frame();
+    EXPECT_NEAR(fall.transform().position().y, -9.81f * 0.5f, 0.2f);
+    EXPECT_EQ(still.transform().position().y, 0.0f);
+}
+
+}  // namespace
+}  // namespace tumble
