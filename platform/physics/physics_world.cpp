@@ -47,6 +47,8 @@ std::vector<TriggerEvent> PhysicsWorld::Step(float dt) {
     for (RigidBody* b : bodies_) {
         if (b->isKinematic || !b->gameObject().activeInHierarchy()) continue;
         if (b->useGravity) b->velocity += gravity * dt;
+        float v = glm::length(b->velocity);
+        if (b->maxSpeed > 0 && v > b->maxSpeed) b->velocity *= b->maxSpeed / v;
         b->transform().Translate(b->velocity * dt);
     }
 

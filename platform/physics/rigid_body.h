@@ -14,6 +14,9 @@ public:
     bool isKinematic = true;
     bool useGravity = false;
     Vec3 velocity{0, 0, 0};
+    // Fastest speed gravity may build up, in units per second (0: no limit).
+    // Kept low enough that a fall passes every tenth of a cell at 60 Hz.
+    float maxSpeed = 0;
 };
 
 }  // namespace tumble

@@ -24,7 +24,10 @@ void WidgetFields(ComponentTypeBuilder<W>& b) {
 }  // namespace
 
 ComponentRegistry::ComponentRegistry() {
-    Add<RigidBody>("RigidBody").Field("isKinematic", &RigidBody::isKinematic).Field("useGravity", &RigidBody::useGravity);
+    Add<RigidBody>("RigidBody")
+        .Field("isKinematic", &RigidBody::isKinematic)
+        .Field("useGravity", &RigidBody::useGravity)
+        .Field("maxSpeed", &RigidBody::maxSpeed);
     Add<BoxCollider>("BoxCollider")
         .Field("isTrigger", &BoxCollider::isTrigger)
         .Field("center", &BoxCollider::center)

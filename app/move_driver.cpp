@@ -1,0 +1,71 @@
+#include "app/move_driver.h"
+
+#include "game/level/GameController.h"
+#include "game/level/LevelState.h"
+#include "game/player/PlayerScript.h"
+#include "platform/input/scripted_input.h"
+#include "platform/scene/engine.h"
+
+#include <cctype>
+
+namespace tumble {
+
+namespace {
+GameController* Controller(Engine& e) {
+    GameObject* o = e.FindWithTag("GameController");
+    return o ? o->GetComponent<GameController>() : nullptr;
+}
+constexpr double kPatience = 10.0;  // seconds of game time
+}  // namespace
+
+bool MoveDriver::Ready(Engine& engine, char letter) const {
+    GameController* gc = Controller(engine);
+    if (!gc) return false;
+    bool idle = PlayerScript::allowRotate && PlayerScript::moveQueue.empty();
+    bool inputRead = !PlayerScript::restrictAllInput && !gc->isWin;
+    switch (letter) {
+        case 'W': case 'A': case 'S': case 'D': case 'R':
+            return idle && inputRead && !PlayerScript::isFall;
+        case 'Z':
+            return gc->allowRewind && PlayerScript::moveQueue.empty();
+        case 'K': case 'L':
+            return idle && LevelAtRest(engine);
+        default:
+            return false;
+    }
+}
+
+void MoveDriver::BeforeFrame(Engine& engine) {
+    if (next_ >= moves_.size()) return;
+    if (waitStart_ < 0) waitStart_ = engine.time.time;
+    char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(moves_[next_])));
+    if (!Ready(engine, letter)) {
+        if (engine.time.time - waitStart_ > kPatience) {
+            engine.log.Log(std::string("moves: gave up on '") + letter + "' at position " + std::to_string(next_));
+            next_ = moves_.size();
+        }
+        return;
+    }
+    GameController* gc = Controller(engine);
+    switch (letter) {
+        case 'W': input_.PressKey(Key::W); break;
+        case 'A': input_.PressKey(Key::A); break;
+        case 'S': input_.PressKey(Key::S); break;
+        case 'D': input_.PressKey(Key::D); break;
+        case 'R': input_.PressKey(Key::R); break;
+        case 'Z': gc->RewindButton(); break;
+        case 'K': gc->SaveButton(); break;
+        case 'L': gc->LoadButton(); break;
+        default: break;
+    }
+    ++next_;
+    waitStart_ = -1;
+}
+
+bool MoveDriver::Finished(Engine& engine) {
+    if (next_ < moves_.size()) return false;
+    if (waitStart_ < 0) waitStart_ = engine.time.time;
+    return LevelAtRest(engine) || engine.time.time - waitStart_ > kPatience;
+}
+
+}  // namespace tumble

@@ -1,0 +1,36 @@
+#pragma once
+// Plays a move string through the real controls, one letter at a time:
+// W A S D are key presses, Z the rewind control, R the R key, K and L the
+// save and load controls, Y the redo control. Each letter is given on the
+// first frame after the previous one at which its control would work (for
+// moves: the player idle and input read). After the last letter the run
+// goes on until the level is at rest, at most 10 s of game time.
+
+#include <string>
+
+namespace tumble {
+
+class Engine;
+class ScriptedInput;
+
+class MoveDriver {
+public:
+    MoveDriver(std::string moves, ScriptedInput& input) : moves_(std::move(moves)), input_(input) {}
+
+    // Call before each frame; presses the next letter when it can.
+    void BeforeFrame(Engine& engine);
+    // Call after each frame. True once every letter is given and the level
+    // has settled (or 10 s of game time passed without progress).
+    bool Finished(Engine& engine);
+    size_t given() const { return next_; }
+    const std::string& moves() const { return moves_; }
+
+private:
+    bool Ready(Engine& engine, char letter) const;
+    std::string moves_;
+    ScriptedInput& input_;
+    size_t next_ = 0;
+    double waitStart_ = -1;
+};
+
+}  // namespace tumble

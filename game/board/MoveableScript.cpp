@@ -1,0 +1,7 @@
+#include "game/board/MoveableScript.h"
+
+namespace tumble {
+
+void MoveableScript::Rewind(bool) {}
+
+}  // namespace tumble

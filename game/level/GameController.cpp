@@ -1,0 +1,244 @@
+#include "game/level/GameController.h"
+
+#include "game/board/MoveableScript.h"
+#include "game/devices/ColorController.h"
+#include "game/player/PlayerScript.h"
+#include "platform/render/camera.h"
+#include "platform/scene/engine.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace tumble {
+
+namespace {
+// A float as the rules print it: whole numbers without a point, otherwise
+// up to seven significant digits.
+std::string General(float v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.7g", static_cast<double>(v));
+    return buf;
+}
+
+void Show(const Ref<GameObject>& o, bool shown) {
+    if (o) o->SetActive(shown);
+}
+}  // namespace
+
+const MethodTable& GameController::Methods() const {
+    static const MethodTable t = MethodTableOf<GameController>()
+                                     .Call("Win", &GameController::Win)
+                                     .Call("PauseButton", &GameController::PauseButton)
+                                     .Call("ResumeButton", &GameController::ResumeButton)
+                                     .Call("SaveButton", &GameController::SaveButton)
+                                     .Call("LoadButton", &GameController::LoadButton)
+                                     .Call("RestartButtonPress", &GameController::RestartButtonPress)
+                                     .Call("OnYesButton", &GameController::OnYesButton)
+                                     .Call("OnNoButton", &GameController::OnNoButton)
+                                     .Call("Restart", &GameController::Restart)
+                                     .Call("LoadNextLevel", &GameController::LoadNextLevel)
+                                     .Call("HomeButton", &GameController::HomeButton)
+                                     .Call("RewindButton", &GameController::RewindButton)
+                                     .Call("SkipButton", &GameController::SkipButton)
+                                     .Call("UpdateMoveCountText", &GameController::UpdateMoveCountText)
+                                     .Call("TouchEnterRewindButton", &GameController::TouchEnterRewindButton)
+                                     .Call("TouchExitRewindButton", &GameController::TouchExitRewindButton)
+                                     .Routine("Rewind", &GameController::Rewind);
+    return t;
+}
+
+GameObject& GameController::LevelRoot() const { return const_cast<GameController*>(this)->transform().root().gameObject(); }
+
+void GameController::Awake() { SpawnPlayer(); }
+
+void GameController::SpawnPlayer() {
+    if (!player) {
+        engine().log.Log("GameController: no player template");
+        return;
+    }
+    GameObject& copy = engine().Instantiate(*player, spawnPos, Quat(1, 0, 0, 0), &LevelRoot());
+    play = copy.GetComponentInChildren<PlayerScript>(true);
+}
+
+void GameController::Start() {
+    Engine& e = engine();
+    e.time.timeScale = 1.0f;
+    save = nullptr;  // the save glue joins with the save issue
+    currentSceneIndex = e.activeBuildIndex();
+    if (levelNameText) levelNameText->text = "Level " + std::to_string(currentSceneIndex - 1);
+    Show(pausePanel, false);
+    Show(warningPanel, false);
+    Show(nextLevelButton, false);
+    PlayerScript::allowRotate = true;
+    e.SetQualityLevel(e.settings().GetInt("Quality Level"));
+    for (MoveableScript* m : e.FindObjectsOfType<MoveableScript>()) moveables.push_back(m);
+    if (Camera* cam = e.MainCamera()) cam->fieldOfView = startZoomDegrees;
+    StartCoroutine(frameAfterStart(), "frameAfterStart");
+}
+
+Task GameController::frameAfterStart() {
+    co_await WaitForEndOfFrame{};
+    if (PlayerScript::playerColorCon) PlayerScript::playerColorCon->SetColor(playerSpawnColorIndex);
+}
+
+void GameController::Update() {
+    const InputState& in = engine().input;
+    if (in.GetKeyDown(Key::Space)) Restart();
+    if (in.GetKeyDown(Key::F)) LoadNextLevel();
+}
+
+void GameController::ResetPlayerFlags() {
+    PlayerScript::isFall = false;
+    PlayerScript::allowRight = PlayerScript::allowLeft = PlayerScript::allowBack = PlayerScript::allowForward = true;
+    PlayerScript::allowRotate = true;
+    PlayerScript::restrictAllInput = false;
+}
+
+void GameController::Restart() {
+    ResetPlayerFlags();
+    ResumeButton();
+    engine().LoadScene(engine().activeBuildIndex());
+}
+
+void GameController::LoadNextLevel() {
+    ResetPlayerFlags();
+    engine().LoadScene(engine().activeBuildIndex() + 1);
+}
+
+void GameController::HomeButton() { engine().LoadScene(0); }
+
+void GameController::SkipButton() {
+    Engine& e = engine();
+    int n = e.activeBuildIndex();
+    if (n + 1 >= e.sceneCountInBuildSettings()) return;
+    SettingsStore& s = e.settings();
+    s.SetInt("Highest Unlocked Scene", std::max(s.GetInt("Highest Unlocked Scene"), n + 1));
+    e.LoadScene(n + 1);
+}
+
+void GameController::PauseButton() {
+    if (!allowPause) return;
+    Show(pausePanel, true);
+    if (play) PlayerScript::posAtPause = RoundedVectorInt(play->transform().position());
+    PlayerScript::restrictAllInput = true;
+    engine().time.timeScale = 0.0f;
+}
+
+void GameController::ResumeButton() {
+    Show(pausePanel, false);
+    PlayerScript::restrictAllInput = false;
+    engine().time.timeScale = 1.0f;
+}
+
+void GameController::SaveButton() {}
+
+void GameController::LoadButton() {}
+
+void GameController::RestartButtonPress() { Show(warningPanel, true); }
+
+void GameController::OnYesButton() { Restart(); }
+
+void GameController::OnNoButton() { Show(warningPanel, false); }
+
+void GameController::UpdateMoveCountText() {
+    if (moveCountText) moveCountText->text = std::to_string(PlayerScript::moveCount);
+}
+
+void GameController::TouchEnterRewindButton() { touchIsInRewindZone = true; }
+
+void GameController::TouchExitRewindButton() { touchIsInRewindZone = false; }
+
+void GameController::Win() {
+    Engine& e = engine();
+    // 1. block everything that could change the result
+    isWin = true;
+    PlayerScript::restrictAllInput = true;
+    PlayerScript::moveQueue.clear();
+    allowRewind = false;
+    allowPause = false;
+
+    // 2. progress
+    SettingsStore& s = e.settings();
+    if (!s.HasKey("Highest Unlocked Scene")) s.SetInt("Highest Unlocked Scene", 0);
+    s.SetInt("Highest Unlocked Scene", std::max(s.GetInt("Highest Unlocked Scene"), currentSceneIndex + 1));
+
+    // 3. thresholds
+    int row = currentSceneIndex - 2;
+    Vec2 r{0, 0};
+    if (row >= 0 && row < static_cast<int>(bestNumMoves.size()))
+        r = bestNumMoves[static_cast<size_t>(row)];
+    else
+        e.log.Log("GameController: no star thresholds for build index " + std::to_string(currentSceneIndex));
+    if (starParent) {
+        auto labels = starParent->GetComponentsInChildren<Text>(true);
+        const std::string texts[3] = {"> " + General(r.y), "\u2264 " + General(r.y), "\u2264 " + General(r.x)};
+        for (size_t i = 0; i < labels.size() && i < 3; ++i) labels[i]->text = texts[i];
+    }
+
+    // 4. completion panel
+    Show(completePanel, true);
+
+    // 5. the winning roll is still under way: it is move moveCount + 1
+    int m = PlayerScript::moveCount + 1;
+    if (numMovesUsedCompleted) numMovesUsedCompleted->text = "Moves Used: " + std::to_string(m);
+
+    // 6. stars
+    int stars = 3;
+    auto whiten = [&](int child) {
+        if (!starParent) return;
+        if (Transform* t = starParent->transform().GetChild(child))
+            if (auto* img = t->gameObject().GetComponent<Image>()) img->color = {1, 1, 1, 1};
+    };
+    if (r.x < static_cast<float>(m)) {
+        whiten(2);
+        stars = 2;
+        if (r.y < static_cast<float>(m)) {
+            whiten(1);
+            stars = 1;
+        }
+    }
+
+    // 7. best stars of this level
+    std::string key = "Stars" + std::to_string(currentSceneIndex);
+    s.SetInt(key, std::max({stars, s.GetInt(key), 0}));
+
+    // 8. next level, unless this is the last scene
+    if (currentSceneIndex != e.sceneCountInBuildSettings() - 1) Show(nextLevelButton, true);
+    lastStars = stars;
+}
+
+void GameController::RewindButton() {
+    if (allowRewind) StartCoroutine(Rewind(), "Rewind");
+}
+
+Task GameController::Rewind() {
+    // 1.
+    allowRewind = false;
+    PlayerScript::restrictAllInput = true;
+    bool playerFell = false;
+    // 2. paths and collapsing tiles hear of it before anything waits
+    BroadcastMessage(LevelRoot(), "path_OnRewind");
+    // 3.
+    co_await WaitUntil{[] { return PlayerScript::allowRotate; }};
+    // 4.
+    if (play) {
+        if (PlayerScript::isFall) {
+            playerFell = true;
+            play->RevertFallForRewind();
+        } else {
+            play->Rewind();
+        }
+    }
+    // 5. blocks in list order, each once it has stopped
+    for (size_t i = 0; i < moveables.size(); ++i) {
+        co_await WaitUntil{[this, i] { return i >= moveables.size() || !moveables[i]->stillMoving; }};
+        if (i < moveables.size()) moveables[i]->Rewind(playerFell);
+    }
+    // 6.
+    co_await WaitForSeconds{0.2f};
+    // 7.
+    PlayerScript::restrictAllInput = false;
+    allowRewind = true;
+}
+
+}  // namespace tumble

@@ -1,0 +1,98 @@
+#pragma once
+// The hub of a level scene: creates the player cube, starts the level,
+// owns the walkable-cell map, the block list and the win and rewind flags,
+// shows the move counter, and runs the level flow (pause, restart with its
+// confirmation, next level, home, skip, completion with stars).
+
+#include "game/board/MoveableScript.h"
+#include "platform/core/math.h"
+#include "platform/scene/behaviour.h"
+#include "platform/scene/template.h"
+#include "platform/ui/widgets.h"
+
+#include <unordered_map>
+#include <vector>
+
+namespace tumble {
+
+class PlayerScript;
+class SaveScript;
+class SaveInfo;
+
+class GameController : public BehaviourOf<GameController> {
+public:
+    std::unordered_map<Vec3, bool, Vec3Hash> allowedLocations;
+    const Template* player = nullptr;
+    PlayerScript* play = nullptr;
+    Vec3 spawnPos{0, 1, 0};
+    float startZoomDegrees = 90;
+    Ref<Text> moveCountText;
+    std::vector<MoveableScript*> moveables;
+    int previewScreenshotZoomInPercentage = 60;
+    Ref<GameObject> nextLevelButton;
+    SaveScript* save = nullptr;
+    int playerSpawnColorIndex = 0;
+    bool isWin = false;
+    static inline int currentSceneIndex = 0;
+    Ref<Text> levelNameText;
+    bool allowPause = true;
+    Ref<GameObject> pausePanel;
+    Ref<GameObject> warningPanel;
+    Ref<GameObject> saveLoadCooldownPanel;
+    bool allowRewind = true;
+    bool touchIsInRewindZone = false;
+    const Template* moveableBoxTemplate = nullptr;
+    const Template* reflectorTemplate = nullptr;
+    float saveWaitDuration = 1.0f;
+    Ref<Text> saveLoadText;
+    Ref<GameObject> completePanel;
+    Ref<Text> numMovesUsedCompleted;
+    Ref<GameObject> starParent;
+    std::vector<Vec2> bestNumMoves;
+    // Stars of the last win, for the state dump.
+    int lastStars = 0;
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    const MethodTable& Methods() const override;
+
+    void Win();
+    void PauseButton();
+    void ResumeButton();
+    void SaveButton();
+    void LoadButton();
+    void RestartButtonPress();
+    void OnYesButton();
+    void OnNoButton();
+    void Restart();
+    void LoadNextLevel();
+    void HomeButton();
+    void RewindButton();
+    void SkipButton();
+    void UpdateMoveCountText();
+    void TouchEnterRewindButton();
+    void TouchExitRewindButton();
+
+    static Vec3 RoundedPos(Vec3 v) { return RoundVec(v); }
+    static Vec3Int RoundedVectorInt(Vec3 v) { return RoundVecInt(v); }
+
+    // The cell's support: present with the value true. Adds no entry.
+    bool Supports(Vec3 cell) const {
+        auto it = allowedLocations.find(cell);
+        return it != allowedLocations.end() && it->second;
+    }
+
+    // The level root: the topmost ancestor of the controller's object.
+    GameObject& LevelRoot() const;
+
+    Task Rewind();
+    Task SaveAndLoadCooldown(bool isSave);
+
+private:
+    void SpawnPlayer();
+    Task frameAfterStart();
+    static void ResetPlayerFlags();
+};
+
+}  // namespace tumble

@@ -1,0 +1,78 @@
+#include "game/level/LevelState.h"
+
+#include "game/board/MoveableScript.h"
+#include "game/devices/ColorController.h"
+#include "game/level/GameController.h"
+#include "game/player/PlayerScript.h"
+#include "platform/scene/engine.h"
+
+namespace tumble {
+
+namespace {
+nlohmann::json Cell(Vec3Int c) { return nlohmann::json::array({c.x, c.y, c.z}); }
+
+GameController* Controller(Engine& e) {
+    GameObject* o = e.FindWithTag("GameController");
+    return o ? o->GetComponent<GameController>() : nullptr;
+}
+}  // namespace
+
+nlohmann::json DumpLevelState(Engine& engine, bool withLog) {
+    using nlohmann::json;
+    json out = json::object();
+    out["buildIndex"] = engine.activeBuildIndex();
+    out["moveCount"] = PlayerScript::moveCount;
+    GameController* gc = Controller(engine);
+    out["isWin"] = gc && gc->isWin;
+    out["stars"] = gc && gc->isWin ? gc->lastStars : 0;
+
+    if (gc && gc->play) {
+        PlayerScript& p = *gc->play;
+        json player = json::object();
+        player["cell"] = Cell(GameController::RoundedVectorInt(p.transform().position()));
+        player["colorIndex"] = PlayerScript::playerColorCon ? PlayerScript::playerColorCon->thisColorIndex : 0;
+        json history = json::array();
+        for (const MoveHistoryItem& h : p.moveHistory)
+            history.push_back({static_cast<int>(h.direction), h.yPos, h.colorIndex});
+        player["moveHistory"] = history;
+        out["player"] = player;
+    }
+
+    out["statics"] = {
+        {"moveCount", PlayerScript::moveCount},
+        {"restrictAllInput", PlayerScript::restrictAllInput},
+        {"allowRotate", PlayerScript::allowRotate},
+        {"allowForward", PlayerScript::allowForward},
+        {"allowBack", PlayerScript::allowBack},
+        {"allowLeft", PlayerScript::allowLeft},
+        {"allowRight", PlayerScript::allowRight},
+        {"moveQueue", PlayerScript::moveQueue.size()},
+        {"currentlyRewinding", PlayerScript::currentlyRewinding},
+        {"detectTeleports", PlayerScript::detectTeleports},
+        {"justFell", PlayerScript::justFell},
+        {"isFall", PlayerScript::isFall},
+        {"posAtPause", Cell(PlayerScript::posAtPause)},
+    };
+
+    if (gc) {
+        int trueCount = 0;
+        for (auto& [k, v] : gc->allowedLocations) trueCount += v ? 1 : 0;
+        out["walkable"] = {{"count", gc->allowedLocations.size()}, {"trueCount", trueCount}};
+        out["allowRewind"] = gc->allowRewind;
+    }
+
+    if (withLog) out["log"] = engine.log.Lines();
+    return out;
+}
+
+bool LevelAtRest(Engine& engine) {
+    GameController* gc = Controller(engine);
+    if (!gc) return true;
+    if (!PlayerScript::allowRotate || PlayerScript::isFall || !PlayerScript::moveQueue.empty()) return false;
+    for (MoveableScript* m : gc->moveables)
+        if (m->stillMoving) return false;
+    if (gc->isWin) return true;
+    return gc->allowRewind && !PlayerScript::restrictAllInput;
+}
+
+}  // namespace tumble

@@ -1,0 +1,397 @@
+#include "game/player/PlayerScript.h"
+
+#include "game/board/DisintegrationScript.h"
+#include "game/board/MoveableScript.h"
+#include "game/devices/ColorController.h"
+#include "game/level/GameController.h"
+#include "game/player/CameraScript.h"
+#include "game/player/DetermineDirectionScript.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/rigid_body.h"
+#include "platform/render/camera.h"
+#include "platform/scene/engine.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tumble {
+
+const MethodTable& PlayerScript::Methods() const {
+    static const MethodTable t = MethodTableOf<PlayerScript>()
+                                     .Call("OutOfBounds", &PlayerScript::OutOfBounds)
+                                     .Call("RevertFall", &PlayerScript::RevertFall)
+                                     .Call("RevertFallForRewind", &PlayerScript::RevertFallForRewind)
+                                     .Call("Rewind", &PlayerScript::Rewind)
+                                     .Call("setMoveablesDestroyOnObstructedLanding",
+                                           &PlayerScript::setMoveablesDestroyOnObstructedLanding)
+                                     .Routine("resetMoveablesDestroyOnObstructedLandingDelayed",
+                                              &PlayerScript::resetMoveablesDestroyOnObstructedLandingDelayed);
+    return t;
+}
+
+// ------------------------------------------------------------ 1. first frame
+
+void PlayerScript::Start() {
+    Engine& e = engine();
+    if (GameObject* gc = e.FindWithTag("GameController")) game = gc->GetComponent<GameController>();
+
+    playerColliders = gameObject().GetComponentsInChildren<BoxCollider>();
+
+    isFall = false;
+    allowRight = allowLeft = allowBack = allowForward = true;
+    restrictAllInput = false;
+    moveCount = 0;
+    if (game) game->UpdateMoveCountText();
+
+    Transform* body = transform().GetChild(0);
+    playerBody = body;
+    rbody = gameObject().GetComponent<RigidBody>();
+
+    cameraScript = nullptr;
+    directionScript = nullptr;
+    mainCamera = nullptr;
+    if (Transform* parent = transform().parent())
+        if (Transform* rig = parent->GetChild(1)) {
+            cameraScript = rig->gameObject().GetComponent<CameraScript>();
+            if (Transform* holder = rig->GetChild(0)) mainCamera = holder->gameObject().GetComponent<Camera>();
+            directionScript = rig->gameObject().GetComponent<DetermineDirectionScript>();
+        }
+
+    playerColorCon = gameObject().GetComponentInChildren<ColorController>();
+}
+
+void PlayerScript::OnDestroy() {
+    // The carrier dies with the level; the static must not outlive it.
+    if (playerColorCon && &playerColorCon->gameObject().transform().root() == &transform().root()) playerColorCon = nullptr;
+}
+
+// ------------------------------------------------------------ 2. per frame
+
+void PlayerScript::Update() {
+    if (!restrictAllInput && !(game && game->isWin)) {
+        KeyboardControl();
+        if (!isKeyboard) UpdateFingers();
+    }
+    UpdateMoveQueue();
+    Move_Update();
+    Rotate_Update();
+    if (isBlockBelow) CheckBlockFall_Update();
+}
+
+// ------------------------------------------------------------ 3. the queue
+
+void PlayerScript::UpdateMoveQueue() {
+    if (!isFall) {
+        isDeleted = false;
+    } else if (!isDeleted) {
+        restrictAllInput = true;
+        isDeleted = true;
+        std::erase_if(moveQueue, [](const MoveQueueItem& m) { return !m.isRewind; });
+    }
+    if (moveQueue.empty() || !allowRotate) return;
+    MoveQueueItem item = moveQueue.front();
+    if (!item.isRewind)
+        moveHistory.insert(moveHistory.begin(),
+                           MoveHistoryItem(item.direction, item.yPos, playerColorCon ? playerColorCon->thisColorIndex : 0));
+    StartCoroutine(MoveInDirection(item.direction, item.yPos, item.isRewind), "MoveInDirection");
+    if (!moveQueue.empty()) moveQueue.erase(moveQueue.begin());
+}
+
+// ------------------------------------------------------------ 4. one move
+
+Task PlayerScript::MoveInDirection(Direction direction, int height, bool isRewindMove) {
+    // 1.
+    SetPlayerColliderActive(true);
+    justFell = false;
+    currentlyRewinding = isRewindMove;
+    allowRotate = false;
+    // 2.
+    Vec3 bodyPos = playerBody ? playerBody->position() : transform().position();
+    Vec3 start = GameController::RoundedPos({bodyPos.x, static_cast<float>(height), bodyPos.z});
+    // 3.
+    detectTeleports = !isRewindMove;
+    // 4.
+    bool allowed = isRewindMove;
+    Vec3 axis{1, 0, 0};
+    float angle = 0;
+    switch (direction) {
+        case Direction::Forward:
+            allowed = allowed || allowForward;
+            if (allowed) targetPos = start + Vec3(0, 0, 1), axis = {1, 0, 0}, angle = 90;
+            break;
+        case Direction::Back:
+            allowed = allowed || allowBack;
+            if (allowed) targetPos = start - Vec3(0, 0, 1), axis = {1, 0, 0}, angle = -90;
+            break;
+        case Direction::Right:
+            allowed = allowed || allowRight;
+            if (allowed) targetPos = start + Vec3(1, 0, 0), axis = {0, 0, 1}, angle = -90;
+            break;
+        case Direction::Left:
+            allowed = allowed || allowLeft;
+            if (allowed) targetPos = start - Vec3(1, 0, 0), axis = {0, 0, 1}, angle = 90;
+            break;
+    }
+    if (allowed) StartCoroutine(SpinCubeAroundAxis(axis, angle), "SpinCubeAroundAxis");
+
+    // 5. refused: leave no trace
+    if (!allowed) {
+        if (!moveHistory.empty()) moveHistory.erase(moveHistory.begin());
+        currentlyRewinding = false;
+        allowRotate = true;
+        co_return;
+    }
+
+    // 6.
+    movePlayerToTargetPos = true;
+    if (!(game && game->Supports(targetPos - Vec3(0, 1, 0)))) {
+        OutOfBounds();
+        for (int i = static_cast<int>(targetPos.y);; --i) {
+            if (i - 1 < lowestBlockHeight) {
+                Invoke("RevertFallForRewind", 1.0f);
+                break;
+            }
+            if (game && game->Supports({targetPos.x, static_cast<float>(i - 1), targetPos.z})) {
+                heightToFallTo = i;
+                isBlockBelow = true;
+                setMoveablesDestroyOnObstructedLanding();
+                MoveHistoryItem entry(direction, RoundHalfEven(positionAtFall.y),
+                                      playerColorCon ? playerColorCon->thisColorIndex : 0);
+                if (moveHistory.empty())
+                    moveHistory.push_back(entry);
+                else
+                    moveHistory.front() = entry;
+                break;
+            }
+        }
+    }
+
+    // 7. and 8.
+    co_await WaitUntil{[this] { return !movePlayerToTargetPos; }};
+    co_await WaitUntil{[this] { return !rotateToTargetRotation; }};
+    // 9.
+    if (playerBody) playerBody->SetPosition({targetPos.x, static_cast<float>(height), targetPos.z});
+    // 10.
+    moveCount += isRewindMove ? -1 : 1;
+    if (game) game->UpdateMoveCountText();
+    // 11.
+    currentlyRewinding = false;
+    allowRotate = true;
+}
+
+// ------------------------------------------------------------ 5. quarter turn
+
+Task PlayerScript::SpinCubeAroundAxis(Vec3 axis, float angle) {
+    transform().SetRotation(Quat(1, 0, 0, 0));
+    transform().Rotate(axis, angle);
+    targetRotation = transform().rotation();
+    rotateToTargetRotation = true;
+    co_await WaitUntil{[this] { return !rotateToTargetRotation; }};
+    transform().SetEulerAngles(ToEuler(targetRotation));
+}
+
+// ------------------------------------------------------------ 6. slide and turn
+
+void PlayerScript::Move_Update() {
+    if (!movePlayerToTargetPos) return;
+    Transform& t = transform();
+    t.SetPosition(MoveTowards(t.position(), targetPos, speed * engine().time.deltaTime));
+    if (Distance(t.position(), targetPos) < 0.001f) movePlayerToTargetPos = false;
+}
+
+void PlayerScript::Rotate_Update() {
+    if (!rotateToTargetRotation) return;
+    rotationTimer += engine().time.deltaTime * rotationSpeed;
+    transform().SetRotation(Slerp(Quat(1, 0, 0, 0), targetRotation, std::clamp(rotationTimer, 0.0f, 1.0f)));
+    if (Distance(transform().eulerAngles(), ToEuler(targetRotation)) < 0.01f) {
+        rotateToTargetRotation = false;
+        rotationTimer = 0;
+    }
+}
+
+// ------------------------------------------------------------ 7. out of bounds
+
+void PlayerScript::OutOfBounds() {
+    positionAtFall = GameController::RoundedPos(transform().position());
+    restrictAllInput = true;
+    if (rbody) {
+        rbody->isKinematic = false;
+        rbody->useGravity = true;
+    }
+    allowRight = allowLeft = allowBack = allowForward = allowRotate = false;
+    isFall = true;
+    justFell = true;
+    SetPlayerColliderActive(false);
+}
+
+// ------------------------------------------------------------ 8. landing
+
+void PlayerScript::CheckBlockFall_Update() {
+    if (!playerBody) return;
+    Vec3 body = playerBody->position();
+    if (std::abs(body.y - static_cast<float>(heightToFallTo)) > 0.1f) return;
+    isBlockBelow = false;
+    restrictAllInput = false;
+    if (rbody) {
+        rbody->isKinematic = true;
+        rbody->useGravity = false;
+        rbody->velocity = {0, 0, 0};
+    }
+    allowRight = allowLeft = allowBack = allowForward = allowRotate = true;
+    isFall = false;
+    playerBody->SetPosition({body.x, static_cast<float>(heightToFallTo), body.z});
+    SetPlayerColliderActive(true);
+    StartCoroutine(resetMoveablesDestroyOnObstructedLandingDelayed(), "resetMoveablesDestroyOnObstructedLandingDelayed");
+}
+
+// ------------------------------------------------------------ 9. fall state off
+
+void PlayerScript::RevertFall() {
+    if (rbody) {
+        rbody->isKinematic = true;
+        rbody->useGravity = false;
+        rbody->velocity = {0, 0, 0};
+    }
+    allowRight = allowLeft = allowBack = allowForward = allowRotate = true;
+    isFall = false;
+    SetPlayerColliderActive(true);
+}
+
+// ------------------------------------------------------------ 10. block flags
+
+void PlayerScript::setMoveablesDestroyOnObstructedLanding() {
+    StopCoroutine("resetMoveablesDestroyOnObstructedLandingDelayed");
+    if (!game) return;
+    for (MoveableScript* m : game->moveables)
+        if (m->disintegration) m->disintegration->destroyOnObstructedLanding = true;
+}
+
+Task PlayerScript::ResetDelayedOn(GameController* game) {
+    co_await WaitForSeconds{0.1f};
+    if (game)
+        for (MoveableScript* m : game->moveables)
+            if (m->disintegration) m->disintegration->destroyOnObstructedLanding = false;
+    allowRotate = true;
+    restrictAllInput = false;
+}
+
+Task PlayerScript::resetMoveablesDestroyOnObstructedLandingDelayed() { return ResetDelayedOn(game); }
+
+void PlayerScript::StartResetDelayed(Behaviour& owner, GameController* game) {
+    owner.StartCoroutine(ResetDelayedOn(game), "resetMoveablesDestroyOnObstructedLandingDelayed");
+}
+
+// ------------------------------------------------------------ 11. undo a fall
+
+void PlayerScript::RevertFallForRewind() {
+    if (!isFall) return;
+    RevertFall();
+    transform().SetPosition(positionAtFall);
+    if (playerBody) playerBody->SetPosition(positionAtFall);
+    SetPlayerColliderActive(false);
+    --moveCount;
+    if (game) game->UpdateMoveCountText();
+    if (!moveHistory.empty()) moveHistory.erase(moveHistory.begin());
+    restrictAllInput = false;
+}
+
+void PlayerScript::SetPlayerColliderActive(bool wantActive) {
+    for (BoxCollider* c : playerColliders) c->enabled = wantActive;
+}
+
+// ------------------------------------------------------------ rewind of one move
+
+void PlayerScript::Rewind() {
+    // 1.
+    if (moveHistory.empty()) return;
+    // 2.
+    auto tp = teleportHistory.find(moveCount);
+    if (tp != teleportHistory.end()) {
+        transform().SetPosition(Vec3(tp->second));
+        teleportHistory.erase(tp);
+    }
+    // 3.
+    MoveHistoryItem entry = moveHistory.front();
+    if (playerColorCon) playerColorCon->SetColor(entry.colorIndex);
+    // 4.
+    StartCoroutine(MoveInDirection(Opposite(entry.direction), entry.yPos, true), "MoveInDirection");
+    // 5.
+    if (!moveHistory.empty() && transform().position().y < static_cast<float>(moveHistory.front().yPos))
+        allowForward = allowBack = allowLeft = allowRight = true;
+    // 6.
+    if (!moveHistory.empty()) moveHistory.erase(moveHistory.begin());
+}
+
+// ------------------------------------------------------------ input
+
+void PlayerScript::Queue(Direction d) {
+    float y = playerBody ? playerBody->position().y : transform().position().y;
+    moveQueue.emplace_back(d, RoundHalfEven(y), false);
+}
+
+void PlayerScript::KeyboardControl() {
+    const InputState& in = engine().input;
+    if (in.GetKeyDown(Key::W)) Queue(Direction::Forward);
+    if (in.GetKeyDown(Key::A)) Queue(Direction::Left);
+    if (in.GetKeyDown(Key::S)) Queue(Direction::Back);
+    if (in.GetKeyDown(Key::D)) Queue(Direction::Right);
+    if (!cameraScript) return;
+    if (in.GetKey(Key::LeftArrow))
+        cameraScript->speedY = panSpeed * 300;
+    else if (in.GetKey(Key::RightArrow))
+        cameraScript->speedY = panSpeed * -300;
+    else
+        cameraScript->speedY = 0;
+}
+
+void PlayerScript::UpdateFingers() {
+    const InputState& in = engine().input;
+    int n = in.touchCount();
+    if (n == 2) {
+        isMultiFinger = true;
+        MultiFinger();
+    } else if (n == 1) {
+        if (isMultiFinger) return;
+        Touch t = in.GetTouch(0);
+        if (t.phase == TouchPhase::Began) {
+            fingerDown = fingerUp = t.position;
+        } else if (t.phase == TouchPhase::Ended) {
+            fingerUp = t.position;
+            if (!(game && game->touchIsInRewindZone)) DetermineDirection();
+        }
+    } else if (n == 0) {
+        isMultiFinger = false;
+        if (cameraScript) cameraScript->speedY = 0;
+    }
+}
+
+void PlayerScript::DetermineDirection() {
+    float vertical = fingerUp.y - fingerDown.y;
+    float horizontal = fingerUp.x - fingerDown.x;
+    if (std::abs(vertical) > SWIPE_THRESHOLD || std::abs(horizontal) > SWIPE_THRESHOLD)
+        if (directionScript) Queue(directionScript->GetDirection(horizontal, vertical));
+}
+
+void PlayerScript::MultiFinger() {
+    const InputState& in = engine().input;
+    Touch t0 = in.GetTouch(0), t1 = in.GetTouch(1);
+    if (t0.phase == TouchPhase::Began) touch1Prev = t0.position;
+    if (t1.phase == TouchPhase::Began) touch2Prev = t1.position;
+    if (t0.phase == TouchPhase::Moved && t1.phase == TouchPhase::Moved) {
+        posChange1 = t0.position - touch1Prev;
+        touch1Prev = t0.position;
+        posChange2 = t1.position - touch2Prev;
+        touch2Prev = t1.position;
+        if (cameraScript)
+            cameraScript->speedY =
+                (posChange1.x + posChange2.x) * 0.5f * engine().settings().GetFloat("Camera Pan Speed") * panSpeed;
+    } else if (cameraScript) {
+        cameraScript->speedY = 0;
+    }
+    Vec2 prev0 = t0.position - t0.deltaPosition, prev1 = t1.position - t1.deltaPosition;
+    float prevSpacing = glm::length(prev0 - prev1);
+    float spacing = glm::length(t0.position - t1.position);
+    if (mainCamera) mainCamera->fieldOfView = std::clamp(mainCamera->fieldOfView + (prevSpacing - spacing) * zoomSpeed, 20.0f, 90.0f);
+}
+
+}  // namespace tumble

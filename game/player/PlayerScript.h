@@ -1,0 +1,116 @@
+#pragma once
+// The player cube: takes one queued move at a time, rolls one cell (a slide
+// of one unit with a quarter turn), falls where the destination has no
+// support, lands on the first supported cell below or undoes a fall that
+// finds none, and counts completed moves in moveCount, the level's
+// timeline. Its static flags are how the rest of the game coordinates with
+// the player; they outlive scene loads.
+//
+// Input (keys, swipes, two-finger pan and pinch) is read here too, inside
+// the per-frame step, and only ever appends to the queue.
+
+#include "game/player/Direction.h"
+#include "game/player/MoveHistoryItem.h"
+#include "game/player/MoveQueueItem.h"
+#include "platform/core/math.h"
+#include "platform/scene/behaviour.h"
+
+#include <map>
+#include <vector>
+
+namespace tumble {
+
+class Camera;
+class CameraScript;
+class DetermineDirectionScript;
+class GameController;
+class ColorController;
+class RigidBody;
+class BoxCollider;
+
+class PlayerScript : public BehaviourOf<PlayerScript> {
+public:
+    bool isKeyboard = false;
+    Transform* playerBody = nullptr;
+    RigidBody* rbody = nullptr;
+    Camera* mainCamera = nullptr;
+    CameraScript* cameraScript = nullptr;
+    DetermineDirectionScript* directionScript = nullptr;
+    GameController* game = nullptr;
+    // touch and pan state
+    Vec2 fingerDown{0, 0};
+    Vec2 fingerUp{0, 0};
+    bool isMultiFinger = false;
+    float SWIPE_THRESHOLD = 50;
+    Vec2 touch1Prev{0, 0};
+    Vec2 touch2Prev{0, 0};
+    Vec2 posChange1{0, 0};
+    Vec2 posChange2{0, 0};
+    float zoomSpeed = 0.1f;
+    float panSpeed = 0.5f;
+    // movement
+    float speed = 4;
+    bool movePlayerToTargetPos = false;
+    Vec3 targetPos{0, 0, 0};
+    bool rotateToTargetRotation = false;
+    Quat targetRotation{1, 0, 0, 0};
+    float rotationSpeed = 4;
+    float rotationTimer = 0;
+    bool isDeleted = false;
+    bool isBlockBelow = false;
+    int32_t lowestBlockHeight = -30;
+    int32_t heightToFallTo = 0;
+    std::vector<MoveHistoryItem> moveHistory;
+    std::map<int32_t, Vec3Int> teleportHistory;
+    Vec3 positionAtFall{0, 0, 0};
+    std::vector<BoxCollider*> playerColliders;
+
+    // The statics: the protocol between the player and the rest of the game.
+    static inline int32_t moveCount = 0;
+    static inline ColorController* playerColorCon = nullptr;
+    static inline bool restrictAllInput = false;
+    static inline bool allowRotate = true;
+    static inline bool allowForward = true;
+    static inline bool allowBack = true;
+    static inline bool allowLeft = true;
+    static inline bool allowRight = true;
+    static inline std::vector<MoveQueueItem> moveQueue;
+    static inline bool currentlyRewinding = false;
+    static inline bool detectTeleports = true;
+    static inline bool justFell = false;
+    static inline bool isFall = false;
+    static inline Vec3Int posAtPause{0, 0, 0};
+
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+    const MethodTable& Methods() const override;
+
+    void UpdateMoveQueue();
+    Task MoveInDirection(Direction direction, int height, bool isRewindMove);
+    Task SpinCubeAroundAxis(Vec3 axis, float angle);
+    void Move_Update();
+    void Rotate_Update();
+    void CheckBlockFall_Update();
+    void OutOfBounds();
+    void RevertFall();
+    void RevertFallForRewind();
+    void SetPlayerColliderActive(bool wantActive);
+    void setMoveablesDestroyOnObstructedLanding();
+    Task resetMoveablesDestroyOnObstructedLandingDelayed();
+    // Undoes the last move by a rewind roll.
+    void Rewind();
+
+    // Starts the delayed reset as a task of `owner` (the player, or a block that landed).
+    static void StartResetDelayed(Behaviour& owner, GameController* game);
+
+private:
+    void KeyboardControl();
+    void UpdateFingers();
+    void MultiFinger();
+    void DetermineDirection();
+    void Queue(Direction d);
+    static Task ResetDelayedOn(GameController* game);
+};
+
+}  // namespace tumble
