@@ -1,0 +1,7 @@
+#include "platform/scene/component_registry.h"
+
+namespace tumble {
+
+void RegisterPersistenceTypes(ComponentRegistry& r) { (void)r; }
+
+}  // namespace tumble

@@ -1,0 +1,25 @@
+#include "game/player/CameraScript.h"
+#include "game/player/DetermineDirectionScript.h"
+#include "game/player/PlayerScript.h"
+#include "platform/scene/component_registry.h"
+
+namespace tumble {
+
+void RegisterPlayerTypes(ComponentRegistry& r) {
+    r.Add<PlayerScript>("PlayerScript")
+        .Field("isKeyboard", &PlayerScript::isKeyboard)
+        .Field("SWIPE_THRESHOLD", &PlayerScript::SWIPE_THRESHOLD)
+        .Field("zoomSpeed", &PlayerScript::zoomSpeed)
+        .Field("panSpeed", &PlayerScript::panSpeed)
+        .Field("speed", &PlayerScript::speed)
+        .Field("rotationSpeed", &PlayerScript::rotationSpeed)
+        .Field("lowestBlockHeight", &PlayerScript::lowestBlockHeight);
+    r.Add<CameraScript>("CameraScript")
+        .Field("speedY", &CameraScript::speedY)
+        .Field("smoothingDuration", &CameraScript::smoothingDuration)
+        .Field("clampPanSpeed", &CameraScript::clampPanSpeed);
+    r.Add<DetermineDirectionScript>("DetermineDirectionScript");
+
+}
+
+}  // namespace tumble
