@@ -1,6 +1,6 @@
 // The one binary: desktop game, headless runner and tools' entry point.
 #include "app/boot.h"
-#include "app/move_driver.h"
+#include "game/level/MoveDriver.h"
 #include "app/options.h"
 #include "game/level/LevelState.h"
 #include "platform/data/content_loader.h"

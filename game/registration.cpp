@@ -1,5 +1,8 @@
 #include "game/registration.h"
 
+#include "game/level/GameController.h"
+#include "game/player/PlayerScript.h"
+
 namespace tumble {
 
 // Each subsystem registers its own behaviours, in its own folder.
@@ -17,6 +20,21 @@ void RegisterGameTypes(ComponentRegistry& registry) {
     RegisterDeviceTypes(registry);
     RegisterPersistenceTypes(registry);
     RegisterMenuTypes(registry);
+}
+
+void ResetGameStatics() {
+    GameController::currentSceneIndex = 0;
+    PlayerScript::moveCount = 0;
+    PlayerScript::playerColorCon = nullptr;
+    PlayerScript::restrictAllInput = false;
+    PlayerScript::allowRotate = true;
+    PlayerScript::allowForward = PlayerScript::allowBack = PlayerScript::allowLeft = PlayerScript::allowRight = true;
+    PlayerScript::moveQueue.clear();
+    PlayerScript::currentlyRewinding = false;
+    PlayerScript::detectTeleports = true;
+    PlayerScript::justFell = false;
+    PlayerScript::isFall = false;
+    PlayerScript::posAtPause = {0, 0, 0};
 }
 
 }  // namespace tumble

@@ -1,4 +1,4 @@
-#include "app/move_driver.h"
+#include "game/level/MoveDriver.h"
 
 #include "game/level/GameController.h"
 #include "game/level/LevelState.h"

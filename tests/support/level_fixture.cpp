@@ -1,0 +1,101 @@
+#include "support/level_fixture.h"
+
+#include "game/level/MoveDriver.h"
+#include "game/level/LevelState.h"
+#include "game/registration.h"
+#include "platform/storage/file_util.h"
+
+namespace tumble::testing {
+
+void LevelFixture::SetUp() {
+    ResetGameStatics();
+    engine.log.SetEcho(false);
+    auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dataDir = std::filesystem::temp_directory_path() /
+              (std::string("tumble-test-") + info->test_suite_name() + "-" + info->name());
+    std::filesystem::remove_all(dataDir);
+    std::filesystem::create_directories(dataDir);
+    engine.contentDir = std::string(TUMBLE_SOURCE_DIR) + "/data";
+    engine.dataDir = (dataDir / "d").string();
+    engine.SetSettings(std::make_unique<SettingsStore>((dataDir / "settings.json").string(), &engine.log));
+    RegisterGameTypes(engine.registry());
+    std::vector<std::string> scenes = ContentLoader::LoadBuildList(engine.contentDir);
+    ContentLoader::LoadTemplates(engine, engine.contentDir);
+    std::string dir = engine.contentDir + "/scenes/";
+    engine.SetBuildList(scenes, [dir, scenes](Engine& e, int index, std::string& err) -> std::unique_ptr<Scene> {
+        try {
+            return ContentLoader::LoadScene(e, dir + scenes[static_cast<size_t>(index)], index);
+        } catch (const DataError& ex) {
+            err = ex.what();
+            return nullptr;
+        }
+    });
+    engine.SetInputSource(&input);
+}
+
+void LevelFixture::TearDown() {
+    std::error_code ec;
+    std::filesystem::remove_all(dataDir, ec);
+}
+
+void LevelFixture::LoadBuildIndex(int index) {
+    std::string error;
+    ASSERT_TRUE(engine.LoadSceneNow(index, &error)) << error;
+}
+
+void LevelFixture::LoadSceneJson(const std::string& json, int buildIndex) {
+    try {
+        engine.SetActiveScene(ContentLoader::BuildScene(engine, Json::parse(json), "test-scene.json", buildIndex));
+    } catch (const std::exception& e) {
+        FAIL() << e.what();
+    }
+}
+
+void LevelFixture::LoadFixture(const std::string& name, int buildIndex) {
+    std::string file = std::string(TUMBLE_SOURCE_DIR) + "/tests/fixtures/" + name;
+    try {
+        engine.SetActiveScene(ContentLoader::LoadScene(engine, file, buildIndex));
+    } catch (const std::exception& e) {
+        FAIL() << e.what();
+    }
+}
+
+void LevelFixture::Press(Key k) {
+    input.PressKey(k);
+    Frame();
+}
+
+bool LevelFixture::RunUntilRest(float maxSeconds) {
+    int limit = static_cast<int>(maxSeconds * 60);
+    for (int i = 0; i < limit; ++i) {
+        Frame();
+        if (LevelAtRest(engine)) return true;
+    }
+    return false;
+}
+
+void LevelFixture::Play(const std::string& moves) {
+    MoveDriver driver(moves, input);
+    for (int i = 0; i < 60 * 600; ++i) {
+        driver.BeforeFrame(engine);
+        Frame();
+        if (driver.Finished(engine)) return;
+    }
+    ADD_FAILURE() << "moves did not finish: " << moves;
+}
+
+GameController& LevelFixture::Controller() {
+    GameObject* o = engine.FindWithTag("GameController");
+    if (!o || !o->GetComponent<GameController>()) throw std::runtime_error("no level controller in the scene");
+    return *o->GetComponent<GameController>();
+}
+
+PlayerScript& LevelFixture::Player() {
+    GameController& gc = Controller();
+    if (!gc.play) throw std::runtime_error("no player");
+    return *gc.play;
+}
+
+Vec3Int LevelFixture::PlayerCell() { return GameController::RoundedVectorInt(Player().transform().position()); }
+
+}  // namespace tumble::testing
