@@ -12,9 +12,11 @@
 // ReadNrbf accepts what any conforming writer makes of such a class (any
 // library name and ids, members in any order, strings and arrays before or
 // after the class record, nulls single or in runs) and refuses everything
-// else: a fault of any kind gives std::nullopt and a one-line reason (with the
-// byte offset when there is one) in *why. It never reads past the input,
-// never allocates more than the input could hold, and never recurses.
+// else: any fault gives std::nullopt and a one-line reason, with the byte
+// offset, in *why. It never reads past the input, never allocates from a
+// declared length before the bytes are there, and never recurses. A record
+// whose strings and arrays would total more than 16 MiB (one shared string
+// copied into many members) is refused too.
 
 #include <cstdint>
 #include <optional>

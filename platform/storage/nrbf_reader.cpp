@@ -12,11 +12,12 @@ namespace {
 using namespace nrbf;
 using Kind = NrbfMember::Kind;
 
-// Shared strings and arrays are copied into every member that names them;
-// a stream that would grow past this many times its own size is refused, so
-// a small file cannot ask for a huge result. The save record has two string
-// and six array members, so any honest layout of it stays far below.
-constexpr uint64_t kMaxExpansion = 8;
+// Shared strings and arrays are copied into every member that names them,
+// so a small stream could ask for a huge record. The strings and arrays of
+// the result are capped in total, far above any save record; a fixed cap
+// (rather than one relative to the stream's size) keeps the writer's output
+// of any record the reader returned readable again.
+constexpr uint64_t kMaxRecordBytes = 16u << 20;
 
 bool ValidUtf8(std::string_view s) {
     size_t i = 0;
@@ -27,7 +28,7 @@ bool ValidUtf8(std::string_view s) {
     };
     while (i < s.size()) {
         uint8_t c = static_cast<uint8_t>(s[i]);
-        size_t n;
+        size_t n = 0;
         if (c < 0x80) n = 1;
         else if (c >= 0xC2 && c <= 0xDF) n = cont(1) ? 2 : 0;
         else if (c == 0xE0) n = cont(1, 0xA0) && cont(2) ? 3 : 0;
@@ -51,6 +52,20 @@ const char* KindName(Kind k) {
         case Kind::Int32Array: return "an Int32 array";
     }
     return "?";
+}
+
+// A member name for the error line: quoted, cut short, and with control
+// characters replaced, so the reason stays one short line.
+std::string Quote(std::string_view name) {
+    constexpr size_t kMax = 40;
+    size_t n = name.size();
+    if (n > kMax) {
+        n = kMax;
+        while (n > 0 && (static_cast<uint8_t>(name[n]) & 0xC0) == 0x80) --n;  // not inside a character
+    }
+    std::string out = "'";
+    for (char c : name.substr(0, n)) out += static_cast<uint8_t>(c) < 0x20 || c == 0x7F ? '?' : c;
+    return out + (n < name.size() ? "...'" : "'");
 }
 
 bool IsPrimitive(Kind k) { return k == Kind::Int32 || k == Kind::Boolean; }
@@ -83,7 +98,7 @@ enum class ObjectKind { String, Int32Array, Class };
 
 struct ObjectEntry {
     ObjectKind kind;
-    size_t index;
+    size_t index = 0;
 };
 
 class Reader {
@@ -143,7 +158,7 @@ private:
         size_t at = pos_;
         uint32_t length = 0;
         for (int i = 0;; ++i) {
-            uint8_t b;
+            uint8_t b = 0;
             if (!U8(b)) return false;
             if (i == 4 && (b & 0xF8) != 0) return Fail(at, "string length uses the high bits of its fifth byte");
             length |= static_cast<uint32_t>(b & 0x7F) << (7 * i);
@@ -178,11 +193,11 @@ private:
     }
 
     bool ReadStream() {
-        uint8_t type;
+        uint8_t type = 0;
         if (in_.empty()) return Fail("empty stream");
         if (!U8(type)) return false;
         if (type != kSerializedStreamHeader) return Fail(0, "stream does not start with a header");
-        int32_t headerId, major, minor;
+        int32_t headerId = 0, major = 0, minor = 0;
         if (!Id(rootId_, "root") || !I32(headerId) || !I32(major) || !I32(minor)) return false;
         if (major != 1 || minor != 0)
             return Fail(9, "header version " + std::to_string(major) + "." + std::to_string(minor) + ", not 1.0");
@@ -193,14 +208,14 @@ private:
             bool ok;
             switch (type) {
                 case kMessageEnd:
-                    if (Left() != 0) return Fail(std::to_string(Left()) + " bytes after MessageEnd");
+                    if (Left() != 0) return Fail("trailing bytes after MessageEnd (" + std::to_string(Left()) + ")");
                     return true;
                 case kBinaryLibrary: ok = ReadLibrary(); break;
                 case kClassWithId:
                 case kSystemClassWithMembersAndTypes:
                 case kClassWithMembersAndTypes: ok = ReadClass(type, at); break;
                 case kBinaryObjectString: {
-                    int32_t id;
+                    int32_t id = 0;
                     ok = ReadStringObject(at, id);
                     break;
                 }
@@ -228,7 +243,7 @@ private:
 
     bool ReadLibrary() {
         size_t at = pos_;
-        int32_t id;
+        int32_t id = 0;
         std::string name;
         if (!Id(id, "library") || !String(name)) return false;
         if (!libraries_.emplace(id, std::move(name)).second)
@@ -261,16 +276,16 @@ private:
     }
 
     bool ReadArraySinglePrimitive(size_t at) {
-        int32_t id, length;
-        uint8_t element;
+        int32_t id = 0, length = 0;
+        uint8_t element = 0;
         if (!Id(id, "array") || !ArrayLength(length) || !PrimitiveType(element, true)) return false;
         return Int32Values(id, length, at);
     }
 
     // Only the one-dimensional, zero-based shape of an Int32 array.
     bool ReadBinaryArray(size_t at) {
-        int32_t id, rank, length;
-        uint8_t shape, binaryType, element;
+        int32_t id = 0, rank = 0, length = 0;
+        uint8_t shape = 0, binaryType = 0, element = 0;
         if (!Id(id, "array") || !U8(shape)) return false;
         if (shape > 5) return Fail(pos_ - 1, "invalid array shape " + std::to_string(shape));
         if (shape != kBinaryArraySingle) return Fail(pos_ - 1, "array shape " + std::to_string(shape) + " is not supported");
@@ -284,12 +299,12 @@ private:
     }
 
     bool ReadClass(uint8_t recordType, size_t at) {
-        int32_t id;
+        int32_t id = 0;
         if (!Id(id, "object")) return false;
-        size_t meta;
+        size_t meta = 0;
         if (recordType == kClassWithId) {
             size_t metaAt = pos_;
-            int32_t metadataId;
+            int32_t metadataId = 0;
             if (!I32(metadataId)) return false;
             auto it = objects_.find(metadataId);
             if (it == objects_.end() || it->second.kind != ObjectKind::Class)
@@ -306,7 +321,7 @@ private:
 
     bool ReadMeta(bool hasLibrary) {
         ClassMeta m;
-        int32_t count;
+        int32_t count = 0;
         if (!String(m.className)) return false;
         size_t countAt = pos_;
         if (!I32(count)) return false;
@@ -318,7 +333,7 @@ private:
         for (std::string& name : m.names) {
             size_t nameAt = pos_;
             if (!String(name)) return false;
-            if (!seen.insert(name).second) return Fail(nameAt, "duplicate member name '" + name + "'");
+            if (!seen.insert(name).second) return Fail(nameAt, "duplicate member name " + Quote(name));
         }
         std::vector<uint8_t> binaryTypes(m.names.size());
         for (size_t i = 0; i < binaryTypes.size(); ++i) {
@@ -326,7 +341,7 @@ private:
             uint8_t t = binaryTypes[i];
             if (t > kBinaryTypePrimitiveArray) return Fail(pos_ - 1, "invalid binary type " + std::to_string(t));
             if (t != kBinaryTypePrimitive && t != kBinaryTypeString && t != kBinaryTypePrimitiveArray)
-                return Fail(pos_ - 1, "member '" + m.names[i] + "' has binary type " + std::to_string(t) +
+                return Fail(pos_ - 1, "member " + Quote(m.names[i]) + " has binary type " + std::to_string(t) +
                                           ", which is not supported");
         }
         m.kinds.resize(m.names.size());
@@ -336,13 +351,13 @@ private:
                 continue;
             }
             bool array = binaryTypes[i] == kBinaryTypePrimitiveArray;
-            uint8_t p;
+            uint8_t p = 0;
             if (!PrimitiveType(p, array)) return false;
             m.kinds[i] = array ? Kind::Int32Array : p == kPrimitiveInt32 ? Kind::Int32 : Kind::Boolean;
         }
         if (hasLibrary) {
             size_t libAt = pos_;
-            int32_t libraryId;
+            int32_t libraryId = 0;
             if (!I32(libraryId)) return false;
             auto it = libraries_.find(libraryId);
             if (it == libraries_.end())
@@ -364,27 +379,27 @@ private:
             size_t at = pos_;
             Kind kind = m.kinds[i];
             if (kind == Kind::Int32) {
-                int32_t v;
+                int32_t v = 0;
                 if (!I32(v)) return false;
                 object.values.push_back({i, v, at});
                 continue;
             }
             if (kind == Kind::Boolean) {
-                uint8_t v;
+                uint8_t v = 0;
                 if (!U8(v)) return false;
-                if (v > 1) return Fail(at, "Boolean member '" + m.names[i] + "' holds " + std::to_string(v));
+                if (v > 1) return Fail(at, "Boolean member " + Quote(m.names[i]) + " holds " + std::to_string(v));
                 object.values.push_back({i, v, at});
                 continue;
             }
-            uint8_t type;
+            uint8_t type = 0;
             if (!U8(type)) return false;
             while (type == kBinaryLibrary) {
                 if (!ReadLibrary()) return false;
                 at = pos_;
                 if (!U8(type)) return false;
             }
-            int32_t id;
-            int64_t nulls;
+            int32_t id = 0;
+            int64_t nulls = 0;
             if (type == kBinaryObjectString && kind == Kind::String) {
                 if (!ReadStringObject(at, id)) return false;
                 object.values.push_back({i, id, at});  // an inline string is named by its id, as a reference would
@@ -396,16 +411,16 @@ private:
             } else if (type == kObjectNull) {
                 continue;
             } else if (type == kObjectNullMultiple256) {
-                uint8_t n;
+                uint8_t n = 0;
                 if (!U8(n)) return false;
                 nulls = n;
             } else if (type == kObjectNullMultiple) {
-                int32_t n;
+                int32_t n = 0;
                 if (!I32(n)) return false;
                 nulls = n;
             } else {
-                return Fail(at, "record type " + std::to_string(type) + " does not fit member '" + m.names[i] +
-                                    "', " + KindName(kind));
+                return Fail(at, "record type " + std::to_string(type) + " does not fit member " + Quote(m.names[i]) +
+                                    ", " + KindName(kind));
             }
             // A run of nulls stands for this member and the ones after it,
             // up to the next primitive member, which has no null form.
@@ -428,13 +443,13 @@ private:
                 if (IsPrimitive(kind)) continue;
                 auto it = objects_.find(v.value);
                 if (it == objects_.end()) {
-                    Fail(v.offset, "member '" + m.names[v.member] + "' names id " + std::to_string(v.value) +
+                    Fail(v.offset, "member " + Quote(m.names[v.member]) + " names id " + std::to_string(v.value) +
                                        ", which never appears");
                     return std::nullopt;
                 }
                 ObjectKind want = kind == Kind::String ? ObjectKind::String : ObjectKind::Int32Array;
                 if (it->second.kind != want) {
-                    Fail(v.offset, "member '" + m.names[v.member] + "' names id " + std::to_string(v.value) +
+                    Fail(v.offset, "member " + Quote(m.names[v.member]) + " names id " + std::to_string(v.value) +
                                        ", which is not " + KindName(kind));
                     return std::nullopt;
                 }
@@ -460,7 +475,6 @@ private:
             out.members[i].name = m.names[i];
             out.members[i].kind = m.kinds[i];
         }
-        const uint64_t budget = kMaxExpansion * in_.size();
         uint64_t used = 0;
         for (const MemberValue& v : c.values) {
             NrbfMember& member = out.members[v.member];
@@ -470,21 +484,21 @@ private:
                 case Kind::String: {
                     const std::string& s = strings_[objects_.at(v.value).index];
                     used += s.size();
-                    if (used > budget) break;
+                    if (used > kMaxRecordBytes) break;
                     member.str = s;
                     break;
                 }
                 case Kind::Int32Array: {
                     const std::vector<int32_t>& a = arrays_[objects_.at(v.value).index];
                     used += a.size() * sizeof(int32_t);
-                    if (used > budget) break;
+                    if (used > kMaxRecordBytes) break;
                     member.ints = a;
                     break;
                 }
             }
-            if (used > budget) {
-                Fail(v.offset, "shared strings and arrays would expand the stream more than " +
-                                   std::to_string(kMaxExpansion) + " times");
+            if (used > kMaxRecordBytes) {
+                Fail(v.offset, "the record's strings and arrays would exceed " +
+                                   std::to_string(kMaxRecordBytes >> 20) + " MiB");
                 return std::nullopt;
             }
         }
