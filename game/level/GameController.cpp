@@ -1,5 +1,7 @@
 #include "game/level/GameController.h"
 
+#include "game/level/NumberText.h"
+
 #include "game/board/MoveableScript.h"
 #include "game/devices/ColorController.h"
 #include "game/player/PlayerScript.h"
@@ -12,14 +14,6 @@
 namespace tumble {
 
 namespace {
-// A float as the rules print it: whole numbers without a point, otherwise
-// up to seven significant digits.
-std::string General(float v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.7g", static_cast<double>(v));
-    return buf;
-}
-
 void Show(const Ref<GameObject>& o, bool shown) {
     if (o) o->SetActive(shown);
 }
@@ -171,7 +165,7 @@ void GameController::Win() {
         e.log.Log("GameController: no star thresholds for build index " + std::to_string(currentSceneIndex));
     if (starParent) {
         auto labels = starParent->GetComponentsInChildren<Text>(true);
-        const std::string texts[3] = {"> " + General(r.y), "\u2264 " + General(r.y), "\u2264 " + General(r.x)};
+        const std::string texts[3] = {"> " + FormatGeneral(r.y), "\u2264 " + FormatGeneral(r.y), "\u2264 " + FormatGeneral(r.x)};
         for (size_t i = 0; i < labels.size() && i < 3; ++i) labels[i]->text = texts[i];
     }
 
