@@ -4,6 +4,7 @@
 
 #include "game/board/MoveableScript.h"
 #include "game/devices/ColorController.h"
+#include "game/persistence/SaveScript.h"
 #include "game/player/PlayerScript.h"
 #include "platform/render/camera.h"
 #include "platform/scene/engine.h"
@@ -57,7 +58,7 @@ void GameController::SpawnPlayer() {
 void GameController::Start() {
     Engine& e = engine();
     e.time.timeScale = 1.0f;
-    save = nullptr;  // the save glue joins with the save issue
+    save = LevelRoot().GetComponent<SaveScript>();
     currentSceneIndex = e.activeBuildIndex();
     if (levelNameText) levelNameText->text = "Level " + std::to_string(currentSceneIndex - 1);
     Show(pausePanel, false);
@@ -124,9 +125,27 @@ void GameController::ResumeButton() {
     engine().time.timeScale = 1.0f;
 }
 
-void GameController::SaveButton() {}
+void GameController::SaveButton() {
+    if (save) save->OnSave();
+}
 
-void GameController::LoadButton() {}
+void GameController::LoadButton() {
+    if (save) save->OnLoad();
+}
+
+Task GameController::SaveAndLoadCooldown(bool isSave) {
+    // 1.
+    engine().time.timeScale = 1.0f;
+    PlayerScript::moveQueue.clear();
+    Show(pausePanel, false);
+    Show(saveLoadCooldownPanel, true);
+    if (saveLoadText) saveLoadText->text = isSave ? (saveFailed ? "Save failed" : "Saving...") : "Loading...";
+    // 2. real time: the notice stays up while the game runs again
+    co_await WaitForSecondsRealtime{saveWaitDuration};
+    // 3.
+    Show(saveLoadCooldownPanel, false);
+    PlayerScript::restrictAllInput = false;
+}
 
 void GameController::RestartButtonPress() { Show(warningPanel, true); }
 

@@ -51,6 +51,8 @@ public:
     std::vector<Vec2> bestNumMoves;
     // Stars of the last win, for the state dump.
     int lastStars = 0;
+    // The last save could not be written; the notice says so.
+    bool saveFailed = false;
 
     void Awake() override;
     void Start() override;

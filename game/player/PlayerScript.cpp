@@ -4,6 +4,8 @@
 #include "game/board/MoveableScript.h"
 #include "game/devices/ColorController.h"
 #include "game/level/GameController.h"
+#include "game/persistence/SaveInfo.h"
+#include "game/persistence/SaveScript.h"
 #include "game/player/CameraScript.h"
 #include "game/player/DetermineDirectionScript.h"
 #include "platform/physics/collider.h"
@@ -22,6 +24,8 @@ const MethodTable& PlayerScript::Methods() const {
                                      .Call("RevertFall", &PlayerScript::RevertFall)
                                      .Call("RevertFallForRewind", &PlayerScript::RevertFallForRewind)
                                      .Call("Rewind", &PlayerScript::Rewind)
+                                     .Call("Save", &PlayerScript::Save)
+                                     .CallWith("Load", &PlayerScript::Load)
                                      .Call("setMoveablesDestroyOnObstructedLanding",
                                            &PlayerScript::setMoveablesDestroyOnObstructedLanding)
                                      .Routine("resetMoveablesDestroyOnObstructedLandingDelayed",
@@ -392,6 +396,62 @@ void PlayerScript::MultiFinger() {
     float prevSpacing = glm::length(prev0 - prev1);
     float spacing = glm::length(t0.position - t1.position);
     if (mainCamera) mainCamera->fieldOfView = std::clamp(mainCamera->fieldOfView + (prevSpacing - spacing) * zoomSpeed, 20.0f, 90.0f);
+}
+
+// ------------------------------------------------------------ save and load
+
+void PlayerScript::Save() {
+    SaveInfo& info = SaveScript::infoToSave;
+    // 1.
+    info.playerPosition = {posAtPause.x, posAtPause.y, posAtPause.z};
+    engine().log.Log("SAVE" + std::to_string(posAtPause.x) + ", " + std::to_string(posAtPause.y) + ", " +
+                     std::to_string(posAtPause.z));
+    // 2.
+    info.playerCurrentColorIndex = playerColorCon ? playerColorCon->thisColorIndex : 0;
+    info.playerIsFall = isFall;
+    // 3.
+    info.playerMoveHistory_Directions.clear();
+    info.playerMoveHistory_heights.clear();
+    info.playerMoveHistory_playerColorIndexes.clear();
+    for (const MoveHistoryItem& h : moveHistory) {
+        info.playerMoveHistory_Directions.push_back(static_cast<int32_t>(h.direction));
+        info.playerMoveHistory_heights.push_back(h.yPos);
+        info.playerMoveHistory_playerColorIndexes.push_back(h.colorIndex);
+    }
+    // 4.
+    info.moveCount = moveCount;
+    // 5.
+    info.teleportHistoryKeys.clear();
+    info.teleportHistoryValues.clear();
+    for (const auto& [key, cell] : teleportHistory) {
+        info.teleportHistoryKeys.push_back(key);
+        info.teleportHistoryValues.insert(info.teleportHistoryValues.end(), {cell.x, cell.y, cell.z});
+    }
+}
+
+void PlayerScript::Load(const SaveInfo& info) {
+    // 1.
+    moveCount = info.moveCount;
+    if (game) game->UpdateMoveCountText();
+    // 2. the cube object, which carries this behaviour
+    if (info.playerPosition.size() == 3)
+        transform().SetPosition(Vec3(info.playerPosition[0], info.playerPosition[1], info.playerPosition[2]));
+    // 3.
+    isFall = info.playerIsFall;
+    if (!info.playerIsFall) RevertFall();
+    // 4.
+    if (playerColorCon) playerColorCon->SetColor(info.playerCurrentColorIndex);
+    // 5.
+    moveHistory.clear();
+    size_t n = info.playerMoveHistory_Directions.size();
+    for (size_t i = 0; i < n && i < info.playerMoveHistory_heights.size() && i < info.playerMoveHistory_playerColorIndexes.size(); ++i)
+        moveHistory.emplace_back(static_cast<Direction>(info.playerMoveHistory_Directions[i]), info.playerMoveHistory_heights[i],
+                                 info.playerMoveHistory_playerColorIndexes[i]);
+    // 6.
+    teleportHistory.clear();
+    for (size_t k = 0; k < info.teleportHistoryKeys.size() && 3 * k + 2 < info.teleportHistoryValues.size(); ++k)
+        teleportHistory[info.teleportHistoryKeys[k]] = {info.teleportHistoryValues[3 * k], info.teleportHistoryValues[3 * k + 1],
+                                                        info.teleportHistoryValues[3 * k + 2]};
 }
 
 }  // namespace tumble

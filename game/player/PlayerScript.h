@@ -27,6 +27,7 @@ class GameController;
 class ColorController;
 class RigidBody;
 class BoxCollider;
+class SaveInfo;
 
 class PlayerScript : public BehaviourOf<PlayerScript> {
 public:
@@ -100,6 +101,9 @@ public:
     Task resetMoveablesDestroyOnObstructedLandingDelayed();
     // Undoes the last move by a rewind roll.
     void Rewind();
+    // Answers to the save glue's messages: write / restore the player's part of the record.
+    void Save();
+    void Load(const SaveInfo& info);
 
     // Starts the delayed reset as a task of `owner` (the player, or a block that landed).
     static void StartResetDelayed(Behaviour& owner, GameController* game);
