@@ -54,8 +54,18 @@ void MoveDriver::BeforeFrame(Engine& engine) {
         case 'D': input_.PressKey(Key::D); break;
         case 'R': input_.PressKey(Key::R); break;
         case 'Z': gc->RewindButton(); break;
-        case 'K': gc->SaveButton(); break;
-        case 'L': gc->LoadButton(); break;
+        // The save and load controls sit on the pause panel: pause first.
+        // A load that finds nothing leaves the panel open; a replay then
+        // resumes, as a player would, so the next letter can be given.
+        case 'K':
+        case 'L':
+            gc->PauseButton();
+            if (letter == 'K')
+                gc->SaveButton();
+            else
+                gc->LoadButton();
+            if (engine.time.timeScale == 0.0f) gc->ResumeButton();
+            break;
         default: break;
     }
     ++next_;

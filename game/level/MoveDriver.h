@@ -1,7 +1,8 @@
 #pragma once
 // Plays a move string through the real controls, one letter at a time:
 // W A S D are key presses, Z the rewind control, R the R key, K and L the
-// save and load controls, Y the redo control. Each letter is given on the
+// save and load controls (each after pausing, as they sit on the pause
+// panel), Y the redo control. Each letter is given on the
 // first frame after the previous one at which its control would work (for
 // moves: the player idle and input read). After the last letter the run
 // goes on until the level is at rest, at most 10 s of game time.
