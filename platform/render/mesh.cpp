@@ -70,6 +70,9 @@ std::shared_ptr<const Mesh> BuiltinMesh(const std::string& name) {
         m["cube"] = std::make_shared<Mesh>(Box("cube", Vec3(-0.5f), Vec3(0.5f)));
         // A floor tile: top face at +0.5 so a cube on the cell above rests on it.
         m["slab"] = std::make_shared<Mesh>(Box("slab", Vec3(-0.5f, 0.3f, -0.5f), Vec3(0.5f, 0.5f, 0.5f)));
+        // The same slab for an object standing half a unit above its cell key
+        // (the tile builder's coloured tiles): top face at 0.
+        m["tile"] = std::make_shared<Mesh>(Box("tile", Vec3(-0.5f, -0.2f, -0.5f), Vec3(0.5f, 0.0f, 0.5f)));
         m["prism"] = std::make_shared<Mesh>(Prism());
         m["quad"] = std::make_shared<Mesh>(QuadMesh());
         return m;

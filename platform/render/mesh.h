@@ -24,7 +24,8 @@ struct Mesh {
 
 // "cube": unit cube centred on the origin, 24 vertices (4 per face, faces in
 // the order +z, -z, +y, -y, +x, -x... see mesh.cpp); "slab": a floor tile
-// whose top face is at y = +0.5; "prism": a triangular prism; "quad": a unit
+// whose top face is at y = +0.5; "tile": that slab lowered so its top face
+// is at y = 0; "prism": a triangular prism; "quad": a unit
 // square in the xy plane. Unknown names give null.
 std::shared_ptr<const Mesh> BuiltinMesh(const std::string& name);
 

@@ -5,6 +5,7 @@
 #include "platform/physics/rigid_body.h"
 #include "platform/render/camera.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/tilemap.h"
 #include "platform/ui/widgets.h"
 
 #include <algorithm>
@@ -51,6 +52,26 @@ ComponentRegistry::ComponentRegistry() {
         t.fields.push_back({"texture", [](Component& c, const Json& j, LoadContext& ctx) {
                                 ParseValue(j, static_cast<MeshRenderer&>(c).material.texture, ctx);
                             }, nullptr});
+    }
+    Add<TileMap>("TileMap")
+        .Field("rows", &TileMap::rows)
+        .Field("legend", &TileMap::legend)
+        .Field("origin", &TileMap::origin)
+        .Field("cellSize", &TileMap::cellSize);
+    // Rows and legend are checked against each other once the whole file is
+    // read, so an override of either one is checked with the other in place.
+    for (FieldInfo& f : types_["TileMap"].fields) {
+        if (f.name != "rows" && f.name != "legend") continue;
+        f.load = [read = f.load](Component& c, const Json& j, LoadContext& ctx) {
+            read(c, j, ctx);
+            const TileMap* map = &static_cast<TileMap&>(c);
+            std::string place = ctx.place;
+            ctx.deferred.push_back([map, place, &ctx] {
+                std::string problem = map->Problem();
+                ctx.place = place;
+                if (!problem.empty()) ctx.Fail(problem);
+            });
+        };
     }
     Add<Camera>("Camera")
         .Field("fieldOfView", &Camera::fieldOfView)
