@@ -9,6 +9,7 @@ namespace tumble {
 void RegisterLevelTypes(ComponentRegistry& r);
 void RegisterPlayerTypes(ComponentRegistry& r);
 void RegisterBoardTypes(ComponentRegistry& r);
+void RegisterTilemapTypes(ComponentRegistry& r);
 void RegisterDeviceTypes(ComponentRegistry& r);
 void RegisterPersistenceTypes(ComponentRegistry& r);
 void RegisterMenuTypes(ComponentRegistry& r);
@@ -17,6 +18,7 @@ void RegisterGameTypes(ComponentRegistry& registry) {
     RegisterLevelTypes(registry);
     RegisterPlayerTypes(registry);
     RegisterBoardTypes(registry);
+    RegisterTilemapTypes(registry);
     RegisterDeviceTypes(registry);
     RegisterPersistenceTypes(registry);
     RegisterMenuTypes(registry);
