@@ -10,17 +10,33 @@ namespace tumble {
 
 SettingsStore::SettingsStore(std::string path, DebugLog* log) : path_(std::move(path)), log_(log) {
     std::string text;
-    if (path_.empty() || !ReadFile(path_, text)) return;  // no file yet: empty store
+    bool found = !path_.empty() && ReadFile(path_, text);  // no file yet: empty store
+    Open(found, text, "settings file " + path_);
+}
+
+SettingsStore::SettingsStore(std::unique_ptr<SettingsStorage> storage, DebugLog* log)
+    : storage_(std::move(storage)), log_(log) {
+    std::string text;
+    bool found = storage_ && storage_->Read(text);
+    Open(found, text, storage_ ? "settings in " + storage_->Name() : std::string("settings"));
+}
+
+void SettingsStore::Open(bool found, const std::string& text, const std::string& where) {
+    if (!found) return;
     std::string why;
-    if (!Parse(text, values_, why)) {
-        values_.clear();
-        std::string aside = path_ + ".bad";
-        bool moved = RenameFile(path_, aside);
-        if (log_)
-            log_->Log("settings file " + path_ + " unreadable (" + why + "); " +
-                      (moved ? "moved aside to " + aside : std::string("could not move it aside")) +
-                      ", starting empty");
+    if (Parse(text, values_, why)) return;
+    values_.clear();
+    std::string aside;
+    bool moved = false;
+    if (storage_) {
+        moved = storage_->SetAside(aside);
+    } else {
+        aside = path_ + ".bad";
+        moved = RenameFile(path_, aside);
     }
+    if (log_)
+        log_->Log(where + " unreadable (" + why + "); " +
+                  (moved ? "moved aside to " + aside : std::string("could not move it aside")) + ", starting empty");
 }
 
 SettingsStore::~SettingsStore() { Flush(); }
@@ -63,8 +79,13 @@ void SettingsStore::DeleteAll() {
 bool SettingsStore::Flush() {
     if (!dirty_) return true;
     dirty_ = false;
-    if (path_.empty()) return true;
     std::string error;
+    if (storage_) {
+        if (storage_->Write(Serialize(values_), error)) return true;
+        if (log_) log_->Log("settings not saved: " + error);
+        return false;
+    }
+    if (path_.empty()) return true;
     if (!WriteFileAtomic(path_, Serialize(values_), error)) {
         if (log_) log_->Log("settings not saved: " + error);
         return false;

@@ -7,16 +7,32 @@
 // flush, rename) by Flush(), which the engine calls at the end of any frame
 // that changed a value. A file that cannot be read is moved aside to
 // "<file>.bad", the problem is logged, and the store starts empty.
-// With an empty path the store is memory only.
+// With an empty path the store is memory only. The browser keeps the same
+// text somewhere other than a file: it hands the store a SettingsStorage.
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <variant>
 
 namespace tumble {
 
 class DebugLog;
+
+// Where the store's text form lives when it is not a file.
+class SettingsStorage {
+public:
+    virtual ~SettingsStorage() = default;
+    // False when nothing has been stored yet.
+    virtual bool Read(std::string& text) = 0;
+    virtual bool Write(const std::string& text, std::string& error) = 0;
+    // Keeps unreadable text out of the way of the next write; `where` says
+    // where it went. False when it could not be kept.
+    virtual bool SetAside(std::string& where) = 0;
+    // Names the place in log lines.
+    virtual std::string Name() const = 0;
+};
 
 class SettingsStore {
 public:
@@ -25,6 +41,8 @@ public:
     SettingsStore() = default;
     // Opens (and reads) the file at `path`.
     explicit SettingsStore(std::string path, DebugLog* log = nullptr);
+    // Opens (and reads) the store kept in `storage`.
+    explicit SettingsStore(std::unique_ptr<SettingsStorage> storage, DebugLog* log = nullptr);
     ~SettingsStore();
 
     bool HasKey(const std::string& key) const;
@@ -47,7 +65,10 @@ public:
     static bool Parse(const std::string& text, std::map<std::string, Value>& out, std::string& why);
 
 private:
+    void Open(bool found, const std::string& text, const std::string& where);
+
     std::string path_;
+    std::unique_ptr<SettingsStorage> storage_;
     DebugLog* log_ = nullptr;
     std::map<std::string, Value> values_;
     bool dirty_ = false;
