@@ -96,6 +96,49 @@ PlayerScript& LevelFixture::Player() {
     return *gc.play;
 }
 
+std::string LevelFixture::LevelScene(const std::vector<Vec3Int>& tiles, const std::string& controller,
+                                     const std::string& extra) {
+    std::string board;
+    for (const Vec3Int& k : tiles) {
+        if (!board.empty()) board += ",";
+        board += "{\"template\": \"floor-tile\", \"position\": [" + std::to_string(k.x) + "," + std::to_string(k.y) + "," +
+                 std::to_string(k.z) + "]}";
+    }
+    return "{\"objects\": [{\"template\": \"level-root\", \"overrides\": {\"GameController:GameController\": " +
+           controller + "}}, {\"name\": \"Board\", \"children\": [" + board + "]}" + (extra.empty() ? "" : "," + extra) +
+           "]}";
+}
+
+std::vector<Vec3Int> LevelFixture::Floor(int x0, int x1, int z0, int z1, int y) {
+    std::vector<Vec3Int> keys;
+    for (int z = z0; z <= z1; ++z)
+        for (int x = x0; x <= x1; ++x) keys.emplace_back(x, y, z);
+    return keys;
+}
+
+void LevelFixture::AddPlayerTemplate(const std::string& name, const std::function<void(Json&)>& edit) {
+    std::string file = engine.contentDir + "/templates/player.json";
+    try {
+        Json doc = ContentLoader::ReadJson(file);
+        edit(doc);
+        ContentLoader::BuildTemplate(engine, doc, name, file);
+    } catch (const std::exception& e) {
+        FAIL() << e.what();
+    }
+}
+
+Transform& LevelFixture::PlayerBody() {
+    Transform* body = Player().transform().GetChild(0);
+    if (!body) throw std::runtime_error("the player cube has no body");
+    return *body;
+}
+
+Transform& LevelFixture::CameraRig() {
+    Transform* rig = Player().transform().parent() ? Player().transform().parent()->GetChild(1) : nullptr;
+    if (!rig) throw std::runtime_error("the player has no camera rig");
+    return *rig;
+}
+
 Vec3Int LevelFixture::PlayerCell() { return GameController::RoundedVectorInt(Player().transform().position()); }
 
 }  // namespace tumble::testing

@@ -13,7 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace tumble::testing {
 
@@ -47,6 +49,23 @@ protected:
     // The cell of the player cube, rounded.
     Vec3Int PlayerCell();
     GameObject* Find(const std::string& path) { return engine.activeScene()->Find(path); }
+
+    // A level scene as JSON: the "level-root" instance with `controller` (a
+    // JSON object, as text) overriding its GameController's fields, a
+    // "floor-tile" at each key in `tiles`, and `extra` (JSON objects, as
+    // comma-separated text) beside them.
+    static std::string LevelScene(const std::vector<Vec3Int>& tiles, const std::string& controller = "{}",
+                                  const std::string& extra = "");
+    // The keys x0..x1 by z0..z1 at height y.
+    static std::vector<Vec3Int> Floor(int x0, int x1, int z0, int z1, int y = 0);
+
+    // A copy of the shipped "player" template under `name`, changed by
+    // `edit` (its JSON document), for scenes that need other level data on
+    // the player; a scene uses it through the GameController's "player".
+    void AddPlayerTemplate(const std::string& name, const std::function<void(Json&)>& edit);
+    // The player's body (child 0 of the cube) and camera rig (child 1 of "Player").
+    Transform& PlayerBody();
+    Transform& CameraRig();
 
     Engine engine;
     ScriptedInput input;
