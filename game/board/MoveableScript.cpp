@@ -1,7 +1,257 @@
 #include "game/board/MoveableScript.h"
 
+#include "game/board/DisintegrationScript.h"
+#include "game/devices/ColorController.h"
+#include "game/level/GameController.h"
+#include "game/player/PlayerScript.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/rigid_body.h"
+#include "platform/scene/engine.h"
+
+#include <cmath>
+#include <string>
+
 namespace tumble {
 
-void MoveableScript::Rewind(bool) {}
+namespace {
+
+Vec3 UnitOf(Direction d) {
+    switch (d) {
+        case Direction::Right: return {1, 0, 0};
+        case Direction::Left: return {-1, 0, 0};
+        case Direction::Forward: return {0, 0, 1};
+        case Direction::Back: return {0, 0, -1};
+    }
+    return {0, 0, 0};
+}
+
+// The pusher's side collider is named after the side it sits on.
+bool DirectionFromName(const std::string& name, Direction& out) {
+    if (name == "Front") out = Direction::Forward;
+    else if (name == "Back") out = Direction::Back;
+    else if (name == "Left") out = Direction::Left;
+    else if (name == "Right") out = Direction::Right;
+    else return false;
+    return true;
+}
+
+int32_t Truncated(float v) { return static_cast<int32_t>(v); }
+
+void SetKinematic(RigidBody* body, bool kinematic, bool gravity) {
+    if (!body) return;
+    body->isKinematic = kinematic;
+    body->useGravity = gravity;
+    if (kinematic) body->velocity = {0, 0, 0};
+}
+
+}  // namespace
+
+const MethodTable& MoveableScript::Methods() const {
+    static const MethodTable t = MethodTableOf<MoveableScript>()
+                                     .CallWith("Rewind", &MoveableScript::Rewind)
+                                     .Routine("RecoverFromFall", &MoveableScript::RecoverFromFall);
+    return t;
+}
+
+Transform& MoveableScript::Root() {
+    Transform* parent = transform().parent();
+    return parent ? *parent : transform();
+}
+
+// ------------------------------------------------------------ first frame
+
+void MoveableScript::Start() {
+    Engine& e = engine();
+    if (GameObject* gc = e.FindWithTag("GameController")) game = gc->GetComponent<GameController>();
+    play = nullptr;
+    if (GameObject* p = e.FindWithTag("Player"))
+        if (Transform* cube = p->transform().GetChild(0)) play = cube->gameObject().GetComponent<PlayerScript>();
+    GameObject& root = Root().gameObject();
+    rbody = root.GetComponentInChildren<RigidBody>();
+    disintegration = root.GetComponentInChildren<DisintegrationScript>();
+    colorCon = gameObject().GetComponent<ColorController>();
+    colliders = gameObject().GetComponentsInChildren<Collider>();
+    // A block that exists before the first move can never be removed by a rewind.
+    if (PlayerScript::moveCount == 0) moveCountAtSpawnTime = -2;
+}
+
+// ------------------------------------------------------------ per frame
+
+void MoveableScript::Update() {
+    Move_Update();
+    if (isBlockBelow) CheckBlockFall_Update();
+}
+
+void MoveableScript::Move_Update() {
+    if (!moveToTargetPosition) return;
+    Transform& root = Root();
+    root.SetPosition(MoveTowards(root.position(), targetPos, speed * engine().time.deltaTime));
+    if (Distance(root.position(), targetPos) < 0.001f) moveToTargetPosition = false;
+}
+
+void MoveableScript::CheckBlockFall_Update() {
+    Transform& root = Root();
+    Vec3 p = root.position();
+    if (std::abs(p.y - static_cast<float>(heightToFallTo)) > 0.1f) return;
+    isBlockBelow = false;
+    SetKinematic(rbody, true, false);
+    stillMoving = false;
+    root.SetPosition({p.x, static_cast<float>(heightToFallTo), p.z});
+    SetCollidersEnabled(true);
+    PlayerScript::StartResetDelayed(*this, game);
+}
+
+// ------------------------------------------------------------ push entry
+
+void MoveableScript::OnTriggerEnter(Collider& other) {
+    if (stillMoving) return;
+    const GameObject& pusher = other.gameObject();
+    if (pusher.tag != "Player Collider" && pusher.tag != "Moveable Collider") return;
+    Direction dir;
+    if (!DirectionFromName(pusher.name, dir)) return;
+    int h = static_cast<int>(Root().position().y);
+    // The first step runs now, so stillMoving is set before the next contact.
+    StartCoroutine(MoveToDirection(dir, h, false), "MoveToDirection");
+}
+
+// ------------------------------------------------------------ one push
+
+Task MoveableScript::MoveToDirection(Direction dir, int height, bool isRewind) {
+    // 1.
+    if (isRewind) co_await WaitUntil{[] { return PlayerScript::allowRotate; }};
+    // 2.
+    stillMoving = true;
+    // 3.
+    Transform& root = Root();
+    Vec3 base = GameController::RoundedPos(root.position());
+    targetPos = base + UnitOf(dir);
+    targetPos.y = static_cast<float>(height);
+    // 4. lifted or lowered to the push height at once
+    Vec3 p = root.position();
+    root.SetPosition({p.x, static_cast<float>(height), p.z});
+    // 5.
+    Vec3 cell = GameController::RoundedPos(targetPos);
+    moveToTargetPosition = true;
+    // 6.
+    if (!(game && game->Supports(cell - Vec3(0, 1, 0)))) Pre_OutOfBounds();
+    // 7.
+    if (!isRewind) {
+        int32_t k = PlayerScript::moveCount;
+        if (moveHistory.count(k)) {
+            engine().log.Log("BIG BUG");
+            moveHistory.erase(k);
+        }
+        moveHistory.emplace(k, MoveHistoryItem(dir, colorCon ? colorCon->thisColorIndex : 0,
+                                               Truncated(transform().eulerAngles().y), Truncated(cell.y)));
+    }
+    // 8.
+    co_await WaitUntil{[this] { return !moveToTargetPosition; }};
+    co_await WaitUntil{[] { return PlayerScript::allowRotate; }};
+    // 9.
+    if (isGonnaFall) {
+        isBlockBelow = false;
+        for (int y = Truncated(targetPos.y) - 1; y >= lowest; --y) {
+            if (game && game->Supports({targetPos.x, static_cast<float>(y), targetPos.z})) {
+                isBlockBelow = true;
+                FallTo(y + 1);
+                int32_t k = PlayerScript::moveCount - 1;
+                moveHistory.erase(k);
+                moveHistory.emplace(k, MoveHistoryItem(dir, colorCon ? colorCon->thisColorIndex : 0,
+                                                       Truncated(transform().eulerAngles().y),
+                                                       Truncated(positionAtFall.y)));
+                break;
+            }
+        }
+        if (!isBlockBelow) OutOfBounds();
+    }
+    // 10.
+    root.SetPosition(targetPos);
+    // 11. a disintegration under way gets a second task beside it
+    if (disintegration && !disintegration->doneDisintegrating) disintegration->StartCoroutine("Disintegrate");
+    // 12.
+    isGonnaFall = false;
+    stillMoving = false;
+}
+
+void MoveableScript::Pre_OutOfBounds() {
+    isGonnaFall = true;
+    eulersAtFall = transform().eulerAngles();
+    colorIndexAtFall = colorCon ? colorCon->thisColorIndex : 0;
+    positionAtFall = GameController::RoundedPos(Root().position());
+}
+
+void MoveableScript::OutOfBounds() {
+    isFall = true;
+    SetKinematic(rbody, false, true);
+    if (disintegration) disintegration->StartCoroutine("Disintegrate");
+}
+
+void MoveableScript::FallTo(int heightToFall) {
+    // 1. the player waits for the block
+    PlayerScript::moveQueue.clear();
+    PlayerScript::allowRotate = false;
+    PlayerScript::restrictAllInput = true;
+    // 2.
+    heightToFallTo = heightToFall;
+    // 3.
+    SetKinematic(rbody, false, true);
+    // 4.
+    stillMoving = true;
+    // 5.
+    SetCollidersEnabled(false);
+    // 6.
+    if (play) play->setMoveablesDestroyOnObstructedLanding();
+}
+
+void MoveableScript::SetCollidersEnabled(bool on) {
+    for (Collider* c : colliders) c->enabled = on;
+}
+
+// ------------------------------------------------------------ rewind
+
+void MoveableScript::Rewind(bool playerFell) {
+    // 1.
+    engine().log.Log(std::to_string(moveHistory.size()));
+    // 2. created in the move being undone: it goes where it stands
+    if (moveCountAtSpawnTime == PlayerScript::moveCount) {
+        isFall = true;
+        if (rbody) rbody->isKinematic = false;
+        if (disintegration) disintegration->StartCoroutine("Disintegrate");
+        return;
+    }
+    // 3.
+    if (moveHistory.empty()) return;
+    // 4.
+    int32_t k = playerFell ? PlayerScript::moveCount : PlayerScript::moveCount - 1;
+    auto it = moveHistory.find(k);
+    if (it == moveHistory.end()) return;
+    MoveHistoryItem entry = it->second;
+    moveHistory.erase(it);
+    // 5.
+    if (isFall) {
+        StartCoroutine(RecoverFromFall(), "RecoverFromFall");
+        return;
+    }
+    // 6.
+    transform().SetEulerAngles({0, static_cast<float>(entry.yRotation), 90});
+    StartCoroutine(MoveToDirection(Opposite(entry.direction), entry.height, true), "MoveToDirection");
+    if (colorCon) colorCon->SetColor(entry.colorIndex);
+}
+
+Task MoveableScript::RecoverFromFall() {
+    // 1.
+    stillMoving = true;
+    SetKinematic(rbody, true, false);
+    Root().SetPosition(positionAtFall);
+    // 2.
+    co_await WaitUntil{[] { return PlayerScript::allowRotate; }};
+    // 3.
+    if (disintegration) disintegration->Recover(eulersAtFall, colorIndexAtFall);
+    // 4.
+    Root().SetPosition(positionAtFall);
+    // 5.
+    stillMoving = false;
+    isFall = false;
+}
 
 }  // namespace tumble

@@ -1,5 +1,9 @@
 #include "game/devices/ColorController.h"
 #include "game/devices/DoNotInheritParentRotation.h"
+#include "game/devices/GoalBlockScript.h"
+#include "game/devices/Rotate.h"
+#include "game/devices/SpikeScript.h"
+#include "game/devices/SpinnerScript.h"
 #include "platform/scene/component_registry.h"
 
 namespace tumble {
@@ -7,6 +11,10 @@ namespace tumble {
 void RegisterDeviceTypes(ComponentRegistry& r) {
     r.Add<ColorController>("ColorController").Field("thisColorIndex", &ColorController::thisColorIndex);
     r.Add<DoNotInheritParentRotation>("DoNotInheritParentRotation");
+    r.Add<GoalBlockScript>("GoalBlockScript");
+    r.Add<SpikeScript>("SpikeScript");
+    r.Add<SpinnerScript>("SpinnerScript").Field("isClockwise", &SpinnerScript::isClockwise);
+    r.Add<Rotate>("Rotate").Field("rotateSpeed", &Rotate::rotateSpeed);
 }
 
 }  // namespace tumble

@@ -59,6 +59,24 @@ nlohmann::json DumpLevelState(Engine& engine, bool withLog) {
         for (auto& [k, v] : gc->allowedLocations) trueCount += v ? 1 : 0;
         out["walkable"] = {{"count", gc->allowedLocations.size()}, {"trueCount", trueCount}};
         out["allowRewind"] = gc->allowRewind;
+
+        json blocks = json::array();
+        for (MoveableScript* m : gc->moveables) {
+            Transform* root = m->transform().parent();
+            json history = json::object();
+            for (const auto& [move, h] : m->moveHistory)
+                history[std::to_string(move)] = {static_cast<int>(h.direction), h.colorIndex, h.yRotation, h.height};
+            blocks.push_back({
+                {"cell", Cell(GameController::RoundedVectorInt((root ? *root : m->transform()).position()))},
+                {"eulerY", m->transform().eulerAngles().y},
+                {"colorIndex", m->colorCon ? m->colorCon->thisColorIndex : 0},
+                {"isFall", m->isFall},
+                {"stillMoving", m->stillMoving},
+                {"moveCountAtSpawnTime", m->moveCountAtSpawnTime},
+                {"history", history},
+            });
+        }
+        out["blocks"] = blocks;
     }
 
     if (withLog) out["log"] = engine.log.Lines();

@@ -1,0 +1,15 @@
+#include "game/devices/SpinnerScript.h"
+
+#include "platform/physics/collider.h"
+#include "platform/scene/game_object.h"
+
+namespace tumble {
+
+void SpinnerScript::OnTriggerEnter(Collider& other) {
+    GameObject& prism = other.gameObject();
+    if (prism.tag != "Prism Center") return;
+    float y = prism.transform().eulerAngles().y;
+    prism.transform().SetEulerAngles({0, isClockwise ? y + 90 : y - 90, 90});
+}
+
+}  // namespace tumble
