@@ -24,6 +24,7 @@
 #include "platform/storage/settings_store.h"
 #include "platform/tasks/scheduler.h"
 
+#include <cstdint>
 #include <functional>
 #include <unordered_map>
 #include <memory>
@@ -40,6 +41,13 @@ public:
     virtual ~RenderBackend() = default;
     virtual void Render(Engine& engine) = 0;
     virtual void SetQualityLevel(int /*level*/) {}
+    // Draws `camera`'s view (no interface) into an off-screen target of
+    // width x height with a 16-bit depth buffer and reads it back: RGBA,
+    // 8 bits per channel, rows from the top. False when it cannot (headless).
+    virtual bool RenderToImage(Engine& /*engine*/, Camera& /*camera*/, int /*width*/, int /*height*/,
+                               std::vector<uint8_t>& /*rgba*/) {
+        return false;
+    }
 };
 
 // Builds the dormant scene for a build index, or returns null and says why.
@@ -72,6 +80,8 @@ public:
     // ---- frame loop ----
     void SetInputSource(InputSource* source) { inputSource_ = source; }
     void SetRenderBackend(RenderBackend* backend) { renderer_ = backend; }
+    // Null when headless.
+    RenderBackend* renderBackend() const { return renderer_; }
     // Advances one frame of `realSeconds` (the fixed step when headless).
     void Frame(float realSeconds = kFixedFrameTime);
 

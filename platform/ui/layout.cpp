@@ -1,0 +1,115 @@
+#include "platform/ui/layout.h"
+
+#include "platform/scene/engine.h"
+#include "platform/scene/game_object.h"
+#include "platform/ui/widgets.h"
+
+#include <algorithm>
+
+namespace tumble {
+
+float ReferenceScale(int screenWidth, int screenHeight) {
+    float w = static_cast<float>(std::max(screenWidth, 1));
+    float h = static_cast<float>(std::max(screenHeight, 1));
+    return std::min(w / kReferenceResolution.x, h / kReferenceResolution.y);
+}
+
+ScreenRect PlaceRect(const Widget& widget, const ScreenRect& parent, float scale) {
+    Vec2 size = parent.max - parent.min;
+    ScreenRect r;
+    r.min = parent.min + widget.anchorMin * size + widget.offsetMin * scale;
+    r.max = parent.min + widget.anchorMax * size + widget.offsetMax * scale;
+    return r;
+}
+
+RectLayout::RectLayout(int screenWidth, int screenHeight)
+    : screen_{{0, 0}, {static_cast<float>(std::max(screenWidth, 0)), static_cast<float>(std::max(screenHeight, 0))}},
+      scale_(ReferenceScale(screenWidth, screenHeight)) {}
+
+std::vector<PlacedWidget> RectLayout::Place(Engine& engine) const {
+    std::vector<GameObject*> roots = engine.persistentScene().Roots();
+    if (Scene* active = engine.activeScene()) {
+        std::vector<GameObject*> more = active->Roots();
+        roots.insert(roots.end(), more.begin(), more.end());
+    }
+    return Place(roots);
+}
+
+std::vector<PlacedWidget> RectLayout::Place(const std::vector<GameObject*>& roots) const {
+    std::vector<PlacedWidget> out;
+    for (GameObject* root : roots)
+        if (root && root->activeInHierarchy()) Visit(*root, screen_, out);
+    return out;
+}
+
+void RectLayout::Visit(GameObject& object, const ScreenRect& parent, std::vector<PlacedWidget>& out) const {
+    if (!object.activeSelf() || object.isMarkedForDestroy()) return;
+    ScreenRect own = parent;
+    bool first = true;
+    for (Widget* w : object.GetComponents<Widget>()) {
+        ScreenRect r = PlaceRect(*w, parent, scale_);
+        // The first widget of an object is the frame its children sit in,
+        // shown or not.
+        if (first) own = r;
+        first = false;
+        if (w->enabled) out.push_back({w, &object, r});
+    }
+    for (GameObject* child : object.transform().children()) Visit(*child, own, out);
+}
+
+const PlacedWidget* RectLayout::HitTest(const std::vector<PlacedWidget>& placed, Vec2 point) {
+    for (auto it = placed.rbegin(); it != placed.rend(); ++it)
+        if (it->widget->raycastTarget && it->rect.Contains(point)) return &*it;
+    return nullptr;
+}
+
+ScreenRect RectLayout::DropdownItemRect(const ScreenRect& box, int optionCount, int index) const {
+    float h = box.height();
+    float listHeight = h * static_cast<float>(std::max(optionCount, 0));
+    bool below = box.min.y - listHeight >= screen_.min.y || box.max.y + listHeight > screen_.max.y;
+    ScreenRect r;
+    r.min.x = box.min.x;
+    r.max.x = box.max.x;
+    float i = static_cast<float>(index);
+    if (below) {
+        r.max.y = box.min.y - i * h;
+        r.min.y = r.max.y - h;
+    } else {
+        r.min.y = box.max.y + i * h;
+        r.max.y = r.min.y + h;
+    }
+    return r;
+}
+
+int RectLayout::DropdownItemAt(const ScreenRect& box, int optionCount, Vec2 point) const {
+    for (int i = 0; i < optionCount; ++i)
+        if (DropdownItemRect(box, optionCount, i).Contains(point)) return i;
+    return -1;
+}
+
+float RectLayout::SliderKnobRadius(const ScreenRect& rect) {
+    return std::max(0.0f, std::min(rect.height(), rect.width()) * 0.5f);
+}
+
+namespace {
+// Start and length of the track the knob's centre travels.
+std::pair<float, float> Track(const ScreenRect& rect) {
+    float r = RectLayout::SliderKnobRadius(rect);
+    return {rect.min.x + r, std::max(0.0f, rect.width() - 2 * r)};
+}
+}  // namespace
+
+float RectLayout::SliderKnobX(const ScreenRect& rect, const Slider& slider) {
+    auto [start, length] = Track(rect);
+    float span = slider.maxValue - slider.minValue;
+    float f = span != 0 ? (slider.value - slider.minValue) / span : 0.0f;
+    return start + std::clamp(f, 0.0f, 1.0f) * length;
+}
+
+float RectLayout::SliderValueAt(const ScreenRect& rect, const Slider& slider, float x) {
+    auto [start, length] = Track(rect);
+    float f = length > 0 ? std::clamp((x - start) / length, 0.0f, 1.0f) : 0.0f;
+    return slider.minValue + f * (slider.maxValue - slider.minValue);
+}
+
+}  // namespace tumble

@@ -1,0 +1,40 @@
+#pragma once
+// Rasterised glyphs in one single-channel texture, packed in shelves, keyed
+// by code point and whole pixel size. When the texture is full it is
+// cleared and refilled; `beforeReset` runs first so that text already
+// queued for drawing can be drawn from the old contents.
+
+#include "platform/render/font.h"
+#include "platform/window/gl.h"
+
+#include <cstdint>
+#include <functional>
+#include <unordered_map>
+
+namespace tumble {
+
+struct AtlasGlyph {
+    float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+    int width = 0, height = 0, left = 0, top = 0;
+};
+
+class GlyphAtlas {
+public:
+    explicit GlyphAtlas(int size = 2048) : size_(size) {}
+    ~GlyphAtlas();
+    GlyphAtlas(const GlyphAtlas&) = delete;
+    GlyphAtlas& operator=(const GlyphAtlas&) = delete;
+
+    const AtlasGlyph& Get(const Font& font, char32_t codePoint, int pixelSize);
+    GLuint texture();
+    std::function<void()> beforeReset;
+
+private:
+    void Reset();
+    int size_;
+    GLuint texture_ = 0;
+    int shelfX_ = 0, shelfY_ = 0, shelfHeight_ = 0;
+    std::unordered_map<uint64_t, AtlasGlyph> glyphs_;
+};
+
+}  // namespace tumble

@@ -1,0 +1,94 @@
+#include "platform/window/texture_cache.h"
+
+#include "platform/render/image.h"
+#include "platform/render/sprites.h"
+#include "platform/render/texture_path.h"
+
+namespace tumble {
+
+GlTexture UploadTexture(int width, int height, const unsigned char* rgba) {
+    GlTexture t;
+    t.width = width;
+    t.height = height;
+    glGenTextures(1, &t.id);
+    glBindTexture(GL_TEXTURE_2D, t.id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return t;
+}
+
+TextureCache::~TextureCache() {
+    for (auto& [_, e] : entries_)
+        if (e.texture.id) glDeleteTextures(1, &e.texture.id);
+    if (white_) glDeleteTextures(1, &white_);
+}
+
+void TextureCache::SetFolders(std::string contentDir, std::string dataDir) {
+    contentDir_ = std::move(contentDir);
+    dataDir_ = std::move(dataDir);
+}
+
+GLuint TextureCache::white() {
+    if (!white_) {
+        const unsigned char px[4] = {255, 255, 255, 255};
+        white_ = UploadTexture(1, 1, px).id;
+    }
+    return white_;
+}
+
+bool TextureCache::Load(const std::string& name, Entry& e) {
+    if (e.texture.id) glDeleteTextures(1, &e.texture.id);
+    e = Entry{};
+    ImageRgba img;
+    std::string path = ResolveTexturePath(contentDir_, dataDir_, name);
+    std::string error;
+    if (!path.empty() && LoadImageFile(path, img, error)) {
+        std::error_code ec;
+        e.path = path;
+        e.stamp = std::filesystem::last_write_time(path, ec);
+    } else {
+        img = BuiltinSprite(name);
+    }
+    if (img.empty()) {
+        e.missing = true;
+        return false;
+    }
+    e.texture = UploadTexture(img.width, img.height, img.pixels.data());
+    return true;
+}
+
+const GlTexture* TextureCache::Get(const std::string& name) {
+    if (name.empty()) return nullptr;
+    auto it = entries_.find(name);
+    if (it == entries_.end()) {
+        it = entries_.emplace(name, Entry{}).first;
+        Load(name, it->second);
+    }
+    return it->second.missing ? nullptr : &it->second.texture;
+}
+
+void TextureCache::NewScene() {
+    for (auto it = entries_.begin(); it != entries_.end();) {
+        Entry& e = it->second;
+        bool stale = e.missing;
+        if (!e.path.empty()) {
+            std::error_code ec;
+            auto stamp = std::filesystem::last_write_time(e.path, ec);
+            stale = ec || stamp != e.stamp;
+        }
+        if (stale) {
+            if (e.texture.id) glDeleteTextures(1, &e.texture.id);
+            it = entries_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace tumble
