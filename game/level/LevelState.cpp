@@ -2,6 +2,7 @@
 
 #include "game/board/MoveableScript.h"
 #include "game/devices/ColorController.h"
+#include "game/devices/TubeScript.h"
 #include "game/level/GameController.h"
 #include "game/player/PlayerScript.h"
 #include "platform/scene/engine.h"
@@ -59,6 +60,10 @@ nlohmann::json DumpLevelState(Engine& engine, bool withLog) {
         for (auto& [k, v] : gc->allowedLocations) trueCount += v ? 1 : 0;
         out["walkable"] = {{"count", gc->allowedLocations.size()}, {"trueCount", trueCount}};
         out["allowRewind"] = gc->allowRewind;
+        json tubes = json::array();
+        for (TubeScript* t : engine.FindObjectsOfType<TubeScript>())
+            tubes.push_back({{"live", t->LiveObjects()}, {"quota", t->maxNumberOfObjectsInGame}});
+        out["tubes"] = tubes;
 
         json blocks = json::array();
         for (MoveableScript* m : gc->moveables) {
@@ -89,6 +94,8 @@ bool LevelAtRest(Engine& engine) {
     if (!PlayerScript::allowRotate || PlayerScript::isFall || !PlayerScript::moveQueue.empty()) return false;
     for (MoveableScript* m : gc->moveables)
         if (m->stillMoving) return false;
+    for (TubeScript* t : engine.FindObjectsOfType<TubeScript>())
+        if (t->IsLaunching()) return false;
     if (gc->isWin) return true;
     return gc->allowRewind && !PlayerScript::restrictAllInput;
 }

@@ -1,4 +1,5 @@
 #include "game/player/CameraScript.h"
+#include "game/player/DetectorScript.h"
 #include "game/player/DetermineDirectionScript.h"
 #include "game/player/PlayerScript.h"
 #include "platform/scene/component_registry.h"
@@ -19,6 +20,7 @@ void RegisterPlayerTypes(ComponentRegistry& r) {
         .Field("smoothingDuration", &CameraScript::smoothingDuration)
         .Field("clampPanSpeed", &CameraScript::clampPanSpeed);
     r.Add<DetermineDirectionScript>("DetermineDirectionScript");
+    r.Add<DetectorScript>("DetectorScript");
 
 }
 

@@ -1,0 +1,66 @@
+#pragma once
+// A launch tube: makes a new block during play and throws it along a
+// ballistic arc to a fixed landing cell, where it is snapped in place and
+// becomes an ordinary block. Play is locked while a block flies. A tube
+// keeps at most `maxNumberOfObjectsInGame` of its blocks on the board; a
+// launch beyond that, or one whose arc has no real solution (gravity not
+// downward, apex below the landing point), is refused with a log line and
+// leaves play as it was.
+//
+// Started by the R key (every tube of the level reacts) and by floor
+// buttons, which start the task "Launch" by name.
+
+#include "platform/core/math.h"
+#include "platform/scene/behaviour.h"
+#include "platform/scene/ref.h"
+#include "platform/scene/template.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace tumble {
+
+class GameController;
+
+class TubeScript : public BehaviourOf<TubeScript> {
+public:
+    // Velocity (world units per second) and flight time (seconds) of one launch.
+    struct CalculationResults {
+        const Vec3 velocity;
+        const float time;
+        CalculationResults(Vec3 initialVelocity, float timeToTarget) : velocity(initialVelocity), time(timeToTarget) {}
+    };
+
+    const Template* launchObject = nullptr;
+    int32_t maxNumberOfObjectsInGame = 0;
+    Vec3 targetPos{0, 0, 0};
+    Vec3 launchedObjectRotation{0, 0, 0};
+    float launchHeight = 25;
+    float gravity = 18;  // signed; level data must make it negative
+
+private:
+    GameController* game = nullptr;
+    std::vector<Ref<GameObject>> spawnedObjects;
+    // Launches between their lock and their unlock, for the rest test.
+    int launchesInFlight = 0;
+
+public:
+    // Sets the world gravity to (0, gravity, 0): the last tube created wins.
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    const MethodTable& Methods() const override;
+
+    Task Launch();
+
+    // Blocks of this tube still on the board: existing, and not fallen.
+    int LiveObjects() const;
+    bool IsLaunching() const { return launchesInFlight > 0; }
+
+private:
+    // From obj's current position to targetPos, in single precision. Roots
+    // of negative values give NaN; Launch refuses such results.
+    CalculationResults CalculateLaunchData(GameObject& obj) const;
+};
+
+}  // namespace tumble
