@@ -205,10 +205,10 @@ void GameController::Win() {
     if (r.x < static_cast<float>(m)) {
         whiten(2);
         stars = 2;
-        if (r.y < static_cast<float>(m)) {
-            whiten(1);
-            stars = 1;
-        }
+    }
+    if (r.y < static_cast<float>(m)) {
+        whiten(1);
+        stars = 1;
     }
 
     // 7. best stars of this level
