@@ -223,6 +223,25 @@ TEST_F(BlockRewind, RestoresColourAndTurnAtOnceThenSlidesBack) {
     EXPECT_TRUE(b.moveHistory.empty());
 }
 
+TEST_F(BlockRewind, AfterTheCubeWasKnockedOutTheBlockFindsItsPushUnderTheLoweredCount) {
+    // The cube pushes the block and is knocked out by a spike of its colour
+    // in the same cell; the fall revert lowers the count before the blocks' turn.
+    BlockScene s;
+    s.controller["playerSpawnColorIndex"] = 1;
+    Load(s.Floor(0, 0, 0, 2).Put("moveable-box", {0, 1, 1}).Put("spike", {0, 1, 1}));
+    Frames(2);
+    input.PressKey(Key::W);
+    Seconds(1);
+    ASSERT_TRUE(PlayerScript::isFall);
+    EXPECT_EQ(RootPos(Block(0)), Vec3(0, 1, 2));
+    ExpectEntry(Block(0).moveHistory, 0, Direction::Forward, 3, 0, 1);
+    Play("Z");
+    EXPECT_EQ(PlayerScript::moveCount, 0);
+    EXPECT_EQ(PlayerCell(), Vec3Int(0, 1, 0));
+    EXPECT_EQ(RootPos(Block(0)), Vec3(0, 1, 1));
+    EXPECT_TRUE(Block(0).moveHistory.empty());
+}
+
 TEST_F(BlockRewind, ARewindWithoutAnEntryForTheMoveLeavesTheBlockAlone) {
     Load(BlockScene().Floor(0, 1, 0, 3).Put("moveable-box", {0, 1, 1}));
     Play("WD");  // pushed in move 0 only
