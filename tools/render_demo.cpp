@@ -3,10 +3,14 @@
 // cube, a prism, a fading block, and one of each widget.
 //
 //   render_demo [--quality 0|1|2] [--size WxH] [--frames N] [--bench-frames N]
-//               [--screenshot FILE] [--capture FILE]
+//               [--screenshot FILE] [--capture FILE] [--press-f3] [--tap X,Y]...
 // --capture renders the camera alone into a 512 x 512 off-screen image after
-// the run and writes it as PNG.
+// the run and writes it as PNG. --press-f3 and --tap (pixels from the
+// bottom-left corner, one tap every few frames) replace the mouse and
+// keyboard with a script, to look at the frame-time readout and at widgets
+// in their pressed and opened states.
 #include "platform/audio/audio_source.h"
+#include "platform/input/scripted_input.h"
 #include "platform/render/camera.h"
 #include "platform/render/image.h"
 #include "platform/render/mesh_renderer.h"
@@ -162,6 +166,9 @@ int main(int argc, char** argv) {
     DesktopOptions options;
     int quality = 1;
     std::string capture;
+    ScriptedInput script;
+    bool scripted = false;
+    size_t nextTap = 2;
     std::vector<std::string> args(argv + 1, argv + argc);
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -177,12 +184,23 @@ int main(int argc, char** argv) {
             options.screenshot = args[i + 1];
         } else if (a == "--capture" && hasValue) {
             capture = args[i + 1];
+        } else if (a == "--press-f3") {
+            script.PressKey(Key::F3, 1);
+            scripted = true;
+            continue;
+        } else if (a == "--tap" && hasValue) {
+            Vec2 p;
+            if (std::sscanf(args[i + 1].c_str(), "%f,%f", &p.x, &p.y) != 2) return 2;
+            script.At(nextTap).touches.push_back({0, TouchPhase::Began, p, {0, 0}});
+            script.At(nextTap + 1).touches.push_back({0, TouchPhase::Ended, p, {0, 0}});
+            nextTap += 4;
+            scripted = true;
         } else if (a == "--size" && hasValue &&
                    std::sscanf(args[i + 1].c_str(), "%dx%d", &options.width, &options.height) == 2) {
         } else {
             std::fprintf(stderr,
                          "usage: render_demo [--quality 0|1|2] [--size WxH] [--frames N] [--bench-frames N] "
-                         "[--screenshot FILE] [--capture FILE]\n");
+                         "[--screenshot FILE] [--capture FILE] [--press-f3] [--tap X,Y]...\n");
             return 2;
         }
         ++i;
@@ -191,6 +209,7 @@ int main(int argc, char** argv) {
     engine.SetQualityLevel(quality);
     BuildScene(engine);
     options.title = "Tumble render demo";
+    if (scripted) options.scripted = &script;
     long captureAt = options.frames > 0 ? options.frames : 1;
     bool captureFailed = false;
     int status = RunDesktop(engine, options, [&]() {
