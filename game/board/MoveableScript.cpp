@@ -254,4 +254,18 @@ Task MoveableScript::RecoverFromFall() {
     isFall = false;
 }
 
+void MoveableScript::RestoreFallen(Vec3 cellLeft, Vec3 eulers, int colorIndex) {
+    positionAtFall = cellLeft;
+    eulersAtFall = eulers;
+    colorIndexAtFall = colorIndex;
+    isFall = true;
+    // Out of play after the first frame, when the parts it switches off are known.
+    StartCoroutine(
+        [](MoveableScript* self) -> Task {
+            co_await NextFrame{};
+            if (self->isFall) self->OutOfBounds();
+        }(this),
+        "RestoreFallen");
+}
+
 }  // namespace tumble

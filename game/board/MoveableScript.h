@@ -94,6 +94,10 @@ public:
     void Rewind(bool playerFell);
     // Brings a block that left the board back to the cell it left.
     Task RecoverFromFall();
+    // A block loaded from a save that was fallen there: it keeps what a
+    // rewind needs to bring it back (the cell it left, its looks then) and
+    // goes out of play as it did, once its first frame has run.
+    void RestoreFallen(Vec3 cellLeft, Vec3 eulers, int colorIndex);
 
 private:
     Transform& Root();

@@ -4,6 +4,7 @@
 
 #include "game/board/MoveableScript.h"
 #include "game/devices/ColorController.h"
+#include "game/persistence/MoveablesInfoText.h"
 #include "game/persistence/SaveScript.h"
 #include "game/player/PlayerScript.h"
 #include "platform/render/camera.h"
@@ -38,6 +39,8 @@ const MethodTable& GameController::Methods() const {
                                      .Call("UpdateMoveCountText", &GameController::UpdateMoveCountText)
                                      .Call("TouchEnterRewindButton", &GameController::TouchEnterRewindButton)
                                      .Call("TouchExitRewindButton", &GameController::TouchExitRewindButton)
+                                     .Call("Save", &GameController::Save)
+                                     .CallWith("Load", &GameController::Load)
                                      .Routine("Rewind", &GameController::Rewind);
     return t;
 }
@@ -252,6 +255,82 @@ Task GameController::Rewind() {
     // 7.
     PlayerScript::restrictAllInput = false;
     allowRewind = true;
+}
+
+// ------------------------------------------------------------ save and load
+
+void GameController::Save() {
+    std::vector<BlockEntryText> blocks;
+    for (MoveableScript* m : moveables) {
+        GameObject& o = m->gameObject();
+        BlockEntryText b;
+        b.kind = o.tag == "Prism Center" ? 1 : 0;
+        b.position = o.transform().position();
+        b.angle = static_cast<int32_t>(o.transform().eulerAngles().y);
+        b.isFall = m->isFall;
+        b.colorIndex = m->colorCon ? m->colorCon->thisColorIndex : 0;
+        b.moveCountAtSpawnTime = m->moveCountAtSpawnTime;
+        for (const auto& [move, h] : m->moveHistory)
+            b.history.push_back({move, static_cast<int32_t>(h.direction), h.colorIndex, h.yRotation, h.height});
+        blocks.push_back(std::move(b));
+    }
+    SaveScript::infoToSave.moveablesInfo = MoveablesInfoText::Write(blocks);
+}
+
+namespace {
+Vec3 Step(Direction d) {
+    switch (d) {
+        case Direction::Right: return {1, 0, 0};
+        case Direction::Left: return {-1, 0, 0};
+        case Direction::Forward: return {0, 0, 1};
+        case Direction::Back: return {0, 0, -1};
+    }
+    return {0, 0, 0};
+}
+}  // namespace
+
+void GameController::Load(const SaveInfo& saveInfo) {
+    Engine& e = engine();
+    // 1. the blocks of now go
+    for (MoveableScript* m : moveables)
+        if (GameObject* root = m->gameObject().parentObject()) e.Destroy(*root);
+    moveables.clear();
+    // 2.
+    if (saveInfo.moveablesInfo.empty()) return;
+    // 3. SaveScript checked the text before the load began
+    std::vector<BlockEntryText> blocks;
+    if (!MoveablesInfoText::Read(saveInfo.moveablesInfo, blocks)) return;
+    for (const BlockEntryText& b : blocks) {
+        const Template* t = b.kind == 1 ? reflectorTemplate : moveableBoxTemplate;
+        if (!t) {
+            e.log.Log("GameController: no block template for a loaded block");
+            continue;
+        }
+        // Blocks at rest stand on whole cells; one saved mid-slide goes to its cell.
+        Vec3 p = RoundedPos(b.position);
+        GameObject& copy = e.Instantiate(*t, p, Quat(1, 0, 0, 0), &LevelRoot());
+        Vec3 eulers{0, static_cast<float>(b.angle), t == reflectorTemplate ? 90.0f : 0.0f};
+        if (Transform* child = copy.transform().GetChild(0)) child->SetEulerAngles(eulers);
+        MoveableScript* m = copy.GetComponentInChildren<MoveableScript>(true);
+        if (!m) continue;
+        if (auto* cc = m->gameObject().GetComponent<ColorController>()) cc->thisColorIndex = b.colorIndex;
+        m->moveCountAtSpawnTime = b.moveCountAtSpawnTime;
+        const BlockHistoryText* last = nullptr;
+        for (const BlockHistoryText& h : b.history) {
+            m->moveHistory.insert_or_assign(h.move, MoveableScript::MoveHistoryItem(static_cast<Direction>(h.direction), h.colorIndex,
+                                                                                    h.yRotation, h.height));
+            if (!last || h.move > last->move) last = &h;
+        }
+        // A block saved fallen comes back fallen. The record lacks the cell it
+        // left; its newest push says where that was: one step back from where
+        // it went over the edge, at the push height.
+        if (b.isFall && last) {
+            Vec3 edge = p - Step(static_cast<Direction>(last->direction));
+            Vec3 cellLeft{edge.x, static_cast<float>(last->height), edge.z};
+            m->RestoreFallen(cellLeft, {eulers.x, static_cast<float>(last->yRotation), eulers.z}, last->colorIndex);
+        }
+        moveables.push_back(m);
+    }
 }
 
 }  // namespace tumble

@@ -90,6 +90,9 @@ public:
 
     Task Rewind();
     Task SaveAndLoadCooldown(bool isSave);
+    // Answers to the save glue: the blocks' part of the record.
+    void Save();
+    void Load(const SaveInfo& saveInfo);
 
 private:
     void SpawnPlayer();
