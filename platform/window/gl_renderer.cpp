@@ -33,8 +33,12 @@ uniform mat4 uLightViewProj;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vLightPos;
+out vec3 vLocal;
+out vec3 vLocalNormal;
 void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
+    vLocal = aPosition;
+    vLocalNormal = aNormal;
     vNormal = uNormalMatrix * aNormal;
     vUv = aUv;
     vLightPos = uLightViewProj * world;
@@ -46,7 +50,11 @@ const char* kMeshFragment = R"(
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vLightPos;
+in vec3 vLocal;
+in vec3 vLocalNormal;
 uniform vec4 uColour;
+uniform vec3 uBoundsMin;
+uniform vec3 uBoundsMax;
 uniform sampler2D uTexture;
 uniform sampler2DShadow uShadowMap;
 uniform int uShadowTaps;
@@ -87,8 +95,14 @@ void main() {
     if (uEdges == 1) {
         // A thin bevel along the edges of every face, so that tiles read as
         // tiles and a black cube still shows its shape.
-        vec2 e2 = min(vUv, 1.0 - vUv);
-        float e = min(e2.x, e2.y);
+        // Distance, in the mesh's own units, to the edge of its bounding
+        // box along the face's own directions.
+        vec3 d = min(vLocal - uBoundsMin, uBoundsMax - vLocal);
+        vec3 an = abs(normalize(vLocalNormal));
+        float e = 1000.0;
+        if (an.x < 0.5) e = min(e, d.x);
+        if (an.y < 0.5) e = min(e, d.y);
+        if (an.z < 0.5) e = min(e, d.z);
         float aa = fwidth(e);
         float band = 1.0 - smoothstep(0.03 - aa, 0.03 + aa, e);
         colour = mix(colour, colour * 0.78 + 0.14, band * 0.7);
@@ -299,6 +313,8 @@ void GlRenderer::DrawMeshes(const std::vector<Draw>& draws, bool blended) {
         }
         glFrontFace(d.mirrored ? GL_CW : GL_CCW);
         meshProgram_.Set("uEdges", tex == textures_.white() ? 1 : 0);
+        meshProgram_.Set("uBoundsMin", d.mesh->boundsMin);
+        meshProgram_.Set("uBoundsMax", d.mesh->boundsMax);
         meshProgram_.Set("uModel", d.model);
         meshProgram_.Set("uNormalMatrix", glm::transpose(glm::inverse(glm::mat3(d.model))));
         meshProgram_.Set("uColour", glm::vec4(m.color.r, m.color.g, m.color.b, m.color.a));
