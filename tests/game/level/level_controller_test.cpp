@@ -184,6 +184,24 @@ TEST_F(LevelController, AfterAWinPauseRewindAndKeysDoNothing) {
     EXPECT_FALSE(Controller().allowRewind);
 }
 
+// A rewind already running when the level is won still ends by freeing
+// input (and the rewind control); the win alone keeps the keys unread.
+TEST_F(LevelController, KeysStayUnreadAfterAWinWhenARewindFreesInput) {
+    Open({10, 15});
+    Play("W");
+    Controller().RewindButton();
+    Frames(3);
+    Controller().Win();
+    ASSERT_TRUE(RunUntilRest());
+    Seconds(0.5f);
+    ASSERT_FALSE(PlayerScript::restrictAllInput);
+    EXPECT_TRUE(Controller().allowRewind);
+    Press(Key::W);
+    EXPECT_TRUE(PlayerScript::moveQueue.empty());
+    Seconds(0.5f);
+    EXPECT_EQ(PlayerCell(), Vec3Int(0, 1, 0));
+}
+
 TEST_F(LevelController, PauseShowsThePanelStopsTimeAndResumeUndoesIt) {
     Open({10, 15});
     Play("W");
