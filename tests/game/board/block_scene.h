@@ -5,6 +5,7 @@
 
 #include "game/board/DisintegrationScript.h"
 #include "game/board/MoveableScript.h"
+#include "game/registration.h"
 #include "platform/physics/collider.h"
 #include "platform/render/mesh_renderer.h"
 #include "support/level_fixture.h"

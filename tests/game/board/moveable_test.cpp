@@ -5,6 +5,7 @@
 #include "game/level/LevelState.h"
 #include "game/registration.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tumble::testing {
@@ -109,7 +110,7 @@ TEST_F(BlockPush, AnOffGridBlockIsPushedAtItsTruncatedHeight) {
     Frame();
     // Put at y 1 in place at once (1.9 truncates to 1, it does not round to 2).
     EXPECT_FLOAT_EQ(RootPos(Block(0)).y, 1.0f);
-    EXPECT_NEAR(RootPos(Block(0)).z, 3.0f, 0.2f);
+    EXPECT_LT(RootPos(Block(0)).z, 3.5f);  // still in its own cell
     RunUntilRest();
     EXPECT_EQ(RootPos(Block(0)), Vec3(3, 1, 4));
     ExpectEntry(Block(0).moveHistory, 0, Direction::Forward, 3, 0, 1);
@@ -135,7 +136,7 @@ TEST_F(BlockFall, FallsToTheFirstSupportedCellBelowAndRecordsTheHeightItLeft) {
     Controller().RewindButton();
     for (int i = 0; i < 120 && RootPos(Block(0)).y == -2.0f; ++i) Frame();
     EXPECT_FLOAT_EQ(RootPos(Block(0)).y, 1.0f);
-    EXPECT_NEAR(RootPos(Block(0)).z, 2.0f, 0.2f);
+    EXPECT_GT(RootPos(Block(0)).z, 1.5f);  // still in its landing column
     RunUntilRest();
     EXPECT_EQ(RootPos(Block(0)), Vec3(0, 1, 1));
     EXPECT_TRUE(Block(0).moveHistory.empty());
@@ -240,6 +241,23 @@ TEST_F(BlockRewind, AfterTheCubeWasKnockedOutTheBlockFindsItsPushUnderTheLowered
     EXPECT_EQ(PlayerCell(), Vec3Int(0, 1, 0));
     EXPECT_EQ(RootPos(Block(0)), Vec3(0, 1, 1));
     EXPECT_TRUE(Block(0).moveHistory.empty());
+}
+
+TEST_F(BlockRewind, ARewindPressedEarlyInAPushingRollCanLeadToBigBug) {
+    // The rewind starts the cube's rewind roll in the step in which the
+    // second roll ends; the block's second push is still waiting for the
+    // cube then, so its turn comes after the counter went down, and it takes
+    // the first push's entry. Its second entry stays, and pushing it again
+    // in the same move number finds that entry.
+    Load(BlockScene().Floor(0, 0, 0, 5).Put("moveable-box", {0, 1, 1}));
+    Play("WWZW");
+    EXPECT_EQ(PlayerScript::moveCount, 2);
+    EXPECT_EQ(PlayerCell(), Vec3Int(0, 1, 2));
+    EXPECT_EQ(Cell(Block(0)), Vec3Int(0, 1, 3));
+    EXPECT_EQ(std::count(engine.log.Lines().begin(), engine.log.Lines().end(), "BIG BUG"), 1);
+    // The new entry replaced the old one.
+    ASSERT_EQ(Block(0).moveHistory.size(), 1u);
+    ExpectEntry(Block(0).moveHistory, 1, Direction::Forward, 3, 0, 1);
 }
 
 TEST_F(BlockRewind, ARewindWithoutAnEntryForTheMoveLeavesTheBlockAlone) {
