@@ -4,6 +4,9 @@
 
 #include "game/devices/ColorController.h"
 #include "game/level/LevelState.h"
+#include "platform/data/content_loader.h"
+
+#include <algorithm>
 
 namespace tumble::testing {
 namespace {
@@ -165,6 +168,37 @@ TEST_F(Gates, DetectorsSeeTheNextCellButNotTheOneBeyond) {
     EXPECT_TRUE(PlayerScript::allowForward && PlayerScript::allowBack && PlayerScript::allowLeft &&
                 PlayerScript::allowRight);
     EXPECT_EQ(DumpLevelState(engine)["statics"]["allowForward"], true);
+}
+
+// The shipped gates level: the red gate bars the short way, the black one
+// lets the black cube round the middle wall.
+class GatesLevel : public LevelFixture {
+protected:
+    static int BuildIndex() {
+        std::vector<std::string> scenes = ContentLoader::LoadBuildList(std::string(TUMBLE_SOURCE_DIR) + "/data");
+        return static_cast<int>(std::find(scenes.begin(), scenes.end(), "level-03.json") - scenes.begin());
+    }
+    static std::string Solution() {
+        Json doc = ContentLoader::ReadJson(std::string(TUMBLE_SOURCE_DIR) + "/data/scenes/level-03.json");
+        return doc.at("solution").get<std::string>();
+    }
+};
+
+TEST_F(GatesLevel, TheStoredSolutionWinsWithThreeStars) {
+    LoadBuildIndex(BuildIndex());
+    Play(Solution());
+    Json state = DumpLevelState(engine);
+    EXPECT_EQ(state["isWin"], true);
+    EXPECT_EQ(state["stars"], 3);
+    EXPECT_EQ(PlayerScript::moveCount, static_cast<int>(Solution().size()));
+}
+
+TEST_F(GatesLevel, TheRedGateBarsTheShortWay) {
+    LoadBuildIndex(BuildIndex());
+    Play("WWWWWW");
+    EXPECT_EQ(PlayerCell(), Vec3Int(1, 1, 2));
+    EXPECT_EQ(PlayerScript::moveCount, 2);
+    EXPECT_FALSE(Controller().isWin);
 }
 
 }  // namespace
