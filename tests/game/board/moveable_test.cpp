@@ -68,6 +68,22 @@ TEST_F(BlockPush, ABlockPushedIntoABlockMovesItInTurn) {
     EXPECT_EQ(PlayerCell(), Vec3Int(0, 1, 0));
 }
 
+TEST_F(BlockPush, AChainOfBlocksKeepsUpWithBackToBackRolls) {
+    // Each block must have come to rest before the cube's next roll starts,
+    // or it would still be busy when the next push reaches it.
+    BlockScene s;
+    s.Floor(0, 0, 0, 8);
+    for (int z = 1; z <= 4; ++z) s.Put("moveable-box", {0, 1, static_cast<float>(z)});
+    Load(s);
+    Play("WW");
+    for (size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(Cell(Block(i)), Vec3Int(0, 1, static_cast<int>(i) + 3));
+        EXPECT_EQ(Block(i).moveHistory.size(), 2u);
+        EXPECT_EQ(Block(i).moveHistory.count(1), 1u);
+    }
+}
+
 // A collider put straight into the block's trigger volume: the push entry
 // reads the pusher's tag and the name of its object, nothing else.
 struct PushCase {
