@@ -11,6 +11,7 @@ void RegisterPlayerTypes(ComponentRegistry& r);
 void RegisterBoardTypes(ComponentRegistry& r);
 void RegisterTilemapTypes(ComponentRegistry& r);
 void RegisterDeviceTypes(ComponentRegistry& r);
+void RegisterColourDeviceTypes(ComponentRegistry& r);
 void RegisterPersistenceTypes(ComponentRegistry& r);
 void RegisterMenuTypes(ComponentRegistry& r);
 
@@ -20,6 +21,7 @@ void RegisterGameTypes(ComponentRegistry& registry) {
     RegisterBoardTypes(registry);
     RegisterTilemapTypes(registry);
     RegisterDeviceTypes(registry);
+    RegisterColourDeviceTypes(registry);
     RegisterPersistenceTypes(registry);
     RegisterMenuTypes(registry);
 }

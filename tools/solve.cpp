@@ -30,6 +30,7 @@ namespace {
 std::string StateKey(Engine& engine) {
     nlohmann::json s = DumpLevelState(engine, false);
     s.erase("moveCount");
+    s.erase("bullets");  // in flight: where they are says nothing about what they have painted
     if (s.contains("statics")) s["statics"].erase("moveCount");
     if (s.contains("player")) {
         s["player"].erase("moveHistory");

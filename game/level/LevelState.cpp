@@ -1,7 +1,9 @@
 #include "game/level/LevelState.h"
 
 #include "game/board/MoveableScript.h"
+#include "game/devices/BulletScript.h"
 #include "game/devices/ColorController.h"
+#include "game/devices/TeleportScript.h"
 #include "game/devices/TubeScript.h"
 #include "game/level/GameController.h"
 #include "game/player/PlayerScript.h"
@@ -36,6 +38,9 @@ nlohmann::json DumpLevelState(Engine& engine, bool withLog) {
         for (const MoveHistoryItem& h : p.moveHistory)
             history.push_back({static_cast<int>(h.direction), h.yPos, h.colorIndex});
         player["moveHistory"] = history;
+        json teleports = json::object();
+        for (const auto& [move, cell] : p.teleportHistory) teleports[std::to_string(move)] = Cell(cell);
+        player["teleportHistory"] = teleports;
         out["player"] = player;
     }
 
@@ -84,6 +89,21 @@ nlohmann::json DumpLevelState(Engine& engine, bool withLog) {
         out["blocks"] = blocks;
     }
 
+    json teleporters = json::array();
+    for (TeleportScript* t : engine.FindObjectsOfType<TeleportScript>()) {
+        Transform* marker = t->transform().GetChild(0);
+        Vec3 at = marker ? marker->position() : t->transform().position();
+        teleporters.push_back({{"cell", Cell(GameController::RoundedVectorInt(at))}, {"allowTeleport", t->allowTeleport}});
+    }
+    out["teleporters"] = teleporters;
+    json bullets = json::array();
+    for (BulletScript* b : engine.FindObjectsOfType<BulletScript>()) {
+        Vec3 at = b->transform().position();
+        ColorController* carrier = b->gameObject().GetComponent<ColorController>();
+        bullets.push_back({{"position", {at.x, at.y, at.z}}, {"colorIndex", carrier ? carrier->thisColorIndex : 0}});
+    }
+    out["bullets"] = bullets;
+
     if (withLog) out["log"] = engine.log.Lines();
     return out;
 }
@@ -96,6 +116,8 @@ bool LevelAtRest(Engine& engine) {
         if (m->stillMoving) return false;
     for (TubeScript* t : engine.FindObjectsOfType<TubeScript>())
         if (t->IsLaunching()) return false;
+    for (TeleportScript* t : engine.FindObjectsOfType<TeleportScript>())
+        if (t->IsTeleporting()) return false;
     if (gc->isWin) return true;
     return gc->allowRewind && !PlayerScript::restrictAllInput;
 }

@@ -10,12 +10,13 @@ namespace tumble {
 class Engine;
 
 // Keys: buildIndex, moveCount, isWin, stars, player, statics, walkable,
-// blocks, log (withLog) and, on menu scenes, settings.
+// blocks, teleporters, bullets, log (withLog) and, on menu scenes, settings.
 nlohmann::json DumpLevelState(Engine& engine, bool withLog = true);
 
 // The player is idle and not falling, no block moves, and no rewind,
-// launch or save/load cooldown is under way (or the level is won and the
-// winning roll has ended). Scenes without a level controller are at rest.
+// launch, teleport or save/load cooldown is under way (or the level is won
+// and the winning roll has ended). Scenes without a level controller are at
+// rest.
 bool LevelAtRest(Engine& engine);
 
 }  // namespace tumble
