@@ -4,6 +4,7 @@
 
 #include "game/devices/ColorController.h"
 #include "game/level/LevelState.h"
+#include "game/player/DetectorScript.h"
 #include "platform/data/content_loader.h"
 
 #include <algorithm>
@@ -157,6 +158,28 @@ TEST_F(Gates, CollidersOnOtherLayersAreIgnoredWhateverTheirTag) {
     EXPECT_TRUE(PlayerScript::allowRight);
     Play("D");
     EXPECT_EQ(PlayerCell(), Vec3Int(1, 1, 1));
+}
+
+// Floor devices (buttons, pads, teleporters) keep their trigger volumes
+// within 0.2 of the cube's centre height and some react to any collider
+// leaving them; obstacles reach 0.4 above it. The detectors sit between.
+TEST_F(Gates, DetectorsPassAboveFloorDevicesButMeetObstacles) {
+    BlockScene s = Board();
+    Open(s);
+    float centre = Player().transform().position().y;
+    int detectors = 0;
+    for (DetectorScript* d : Player().gameObject().GetComponentsInChildren<DetectorScript>()) {
+        SCOPED_TRACE(d->gameObject().name);
+        ++detectors;
+        const Collider* c = d->gameObject().GetComponent<BoxCollider>();
+        ASSERT_NE(c, nullptr);
+        EXPECT_TRUE(c->isTrigger);
+        EXPECT_TRUE(d->gameObject().tag.empty());
+        Aabb b = c->WorldBounds();
+        EXPECT_GT(b.min.y, centre + 0.2f + 0.03f);
+        EXPECT_LT(b.max.y, centre + 0.4f - 0.03f);
+    }
+    EXPECT_EQ(detectors, 4);
 }
 
 TEST_F(Gates, DetectorsSeeTheNextCellButNotTheOneBeyond) {
