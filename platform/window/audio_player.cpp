@@ -12,7 +12,15 @@
 namespace tumble {
 
 namespace {
+#ifdef __EMSCRIPTEN__
+// The page has no threads: the loop is made on the first frame that wants
+// music, at a lower rate to keep that frame short.
+constexpr int kSampleRate = 22050;
+constexpr std::launch kLaunch = std::launch::deferred;
+#else
 constexpr int kSampleRate = 44100;
+constexpr std::launch kLaunch = std::launch::async;
+#endif
 constexpr float kMasterGain = 0.8f;
 }  // namespace
 
@@ -27,7 +35,7 @@ AudioPlayer::AudioPlayer() {
     }
     device_ = device;
     context_ = context;
-    pending_ = std::async(std::launch::async, [this] { return SynthesiseMusicLoop(kSampleRate, &cancel_); });
+    pending_ = std::async(kLaunch, [this] { return SynthesiseMusicLoop(kSampleRate, &cancel_); });
 }
 
 AudioPlayer::~AudioPlayer() {
@@ -46,7 +54,7 @@ AudioPlayer::~AudioPlayer() {
 
 bool AudioPlayer::MusicReady() {
     if (musicBuffer_) return true;
-    if (!pending_.valid() || pending_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
+    if (!pending_.valid() || pending_.wait_for(std::chrono::seconds(0)) == std::future_status::timeout) return false;
     PcmLoop pcm = pending_.get();
     if (pcm.samples.empty()) return false;
     alGenBuffers(1, &musicBuffer_);

@@ -4,7 +4,8 @@
 // synthesised loop (starting by itself when playOnAwake is set), at its
 // `volume` (0..1) as it is that frame. A source that is hidden or gone
 // stops. The loop is synthesised on a worker thread at start-up, so music
-// begins a moment after the first frame instead of delaying it.
+// begins a moment after the first frame instead of delaying it (in the
+// browser, without threads, on the first frame that wants it).
 //
 // Without a sound device everything here is silent and nothing fails.
 
