@@ -45,8 +45,19 @@ void WidgetPainter::Panel(const ScreenRect& r, Rgba colour, float radius, float 
 
 void WidgetPainter::DrawText(const std::string& text, const ScreenRect& box, float pixelSize, Rgba colour, int alignment) {
     if (text.empty() || colour.a <= 0 || pixelSize < 1 || !font_.loaded()) return;
-    std::u32string u = DecodeUtf8(text);
-    TextFit fit = FitText(font_, u, pixelSize, box.width(), box.height());
+    // Labels rarely change between frames: keep their line breaks.
+    std::string key = text;
+    key += '\0';
+    key += std::to_string(pixelSize) + ' ' + std::to_string(box.width()) + ' ' + std::to_string(box.height());
+    auto cached = fits_.find(key);
+    if (cached == fits_.end()) {
+        if (fits_.size() > 1024) fits_.clear();
+        std::u32string decoded = DecodeUtf8(text);
+        TextFit f = FitText(font_, decoded, pixelSize, box.width(), box.height());
+        cached = fits_.emplace(std::move(key), FittedText{std::move(decoded), std::move(f)}).first;
+    }
+    const std::u32string& u = cached->second.text;
+    const TextFit& fit = cached->second.fit;
     int px = static_cast<int>(fit.pixelSize);
     float size = static_cast<float>(px);
     float lineHeight = std::round(font_.LineHeight(size));
@@ -75,7 +86,7 @@ void WidgetPainter::DrawText(const std::string& text, const ScreenRect& box, flo
     }
 }
 
-void WidgetPainter::PaintWidget(const PlacedWidget& p, const RectLayout& layout, TextureCache& textures) {
+void WidgetPainter::PaintWidget(const PlacedWidget& p, TextureCache& textures) {
     const ScreenRect& r = p.rect;
     const float s = scale_;
     if (auto* t = dynamic_cast<Text*>(p.widget)) {
@@ -129,7 +140,6 @@ void WidgetPainter::PaintWidget(const PlacedWidget& p, const RectLayout& layout,
         ScreenRect caret{{r.max.x - pad - r.height() * 0.5f, r.min.y}, {r.max.x - pad, r.max.y}};
         DrawText(d->expanded ? "\u25B2" : "\u25BC", caret, px * 0.7f, Faded(kInk, d->interactable), 1);
     }
-    (void)layout;
 }
 
 void WidgetPainter::PaintOpenList(const PlacedWidget& p, const RectLayout& layout, Vec2 pointer) {
@@ -157,7 +167,7 @@ void WidgetPainter::Paint(Engine& engine, TextureCache& textures, int width, int
     scale_ = layout.scale();
     std::vector<PlacedWidget> placed = layout.Place(engine);
     batch_.Begin(width, height, textures.white());
-    for (const PlacedWidget& p : placed) PaintWidget(p, layout, textures);
+    for (const PlacedWidget& p : placed) PaintWidget(p, textures);
     for (const PlacedWidget& p : placed)
         if (auto* d = dynamic_cast<Dropdown*>(p.widget); d && d->expanded) PaintOpenList(p, layout, engine.input.pointer);
     if (!overlay.empty()) {

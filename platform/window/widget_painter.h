@@ -6,12 +6,14 @@
 // more when pressed; widgets that are not interactable are faded.
 
 #include "platform/render/font.h"
+#include "platform/render/text_layout.h"
 #include "platform/ui/layout.h"
 #include "platform/window/glyph_atlas.h"
 #include "platform/window/texture_cache.h"
 #include "platform/window/ui_batch.h"
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace tumble {
@@ -30,11 +32,17 @@ public:
     void DrawText(const std::string& text, const ScreenRect& box, float pixelSize, Rgba colour, int alignment);
 
 private:
-    void PaintWidget(const PlacedWidget& p, const RectLayout& layout, TextureCache& textures);
+    void PaintWidget(const PlacedWidget& p, TextureCache& textures);
     void PaintOpenList(const PlacedWidget& p, const RectLayout& layout, Vec2 pointer);
     void Panel(const ScreenRect& r, Rgba colour, float radius, float shadow);
 
+    struct FittedText {
+        std::u32string text;
+        TextFit fit;
+    };
+
     Font font_;
+    std::unordered_map<std::string, FittedText> fits_;
     GlyphAtlas atlas_;
     UiBatch batch_;
     float scale_ = 1;
