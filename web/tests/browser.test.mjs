@@ -1,0 +1,304 @@
+// The web build in headless Chromium, driven by real touch events.
+//
+// Serves build/web/site (or $TUMBLE_SITE) on a loopback port of its own and
+// drives Chromium from PATH (or $CHROMIUM) through playwright-core, with
+// SwiftShader's WebGL 2. A phone: 390 x 844 CSS pixels at 3 device pixels
+// each, touch screen. Writes screenshots and figures.json beside the site.
+//
+//   node --test web/tests/
+
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { createServer } from 'node:http';
+import { readFile, writeFile, mkdir, stat } from 'node:fs/promises';
+import { accessSync, constants } from 'node:fs';
+import { gzipSync } from 'node:zlib';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const site = path.resolve(process.env.TUMBLE_SITE || path.join(here, '../../build/web/site'));
+const outDir = path.join(site, '..', 'browser-test');
+const phone = { width: 390, height: 844 };
+const ratio = 3;
+
+function findChromium() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  for (const dir of (process.env.PATH || '').split(path.delimiter)) {
+    for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
+      const file = path.join(dir, name);
+      try {
+        accessSync(file, constants.X_OK);
+        return file;
+      } catch {}
+    }
+  }
+  throw new Error('no chromium on PATH (set CHROMIUM to its path)');
+}
+
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.data': 'application/octet-stream' };
+
+// Only files directly in the site folder, by name.
+function serve() {
+  const server = createServer(async (req, res) => {
+    const name = decodeURIComponent(new URL(req.url, 'http://x').pathname).replace(/^\/+/, '') || 'index.html';
+    if (!/^[A-Za-z0-9._-]+$/.test(name) || name.startsWith('.')) {
+      res.writeHead(404).end();
+      return;
+    }
+    try {
+      const body = await readFile(path.join(site, name));
+      res.writeHead(200, { 'Content-Type': types[path.extname(name)] || 'application/octet-stream', 'Cache-Control': 'no-store' });
+      res.end(body);
+    } catch {
+      res.writeHead(404).end();
+    }
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+let server, browser, context, base;
+const figures = {};
+
+before(async () => {
+  await stat(path.join(site, 'tumble.wasm'));
+  await mkdir(outDir, { recursive: true });
+  server = await serve();
+  base = `http://127.0.0.1:${server.address().port}/`;
+  browser = await chromium.launch({
+    executablePath: findChromium(),
+    headless: true,
+    args: [
+      '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
+      '--disable-quic', '--no-first-run', '--disable-background-networking', '--disable-component-update', '--disable-sync',
+    ],
+  });
+  context = await browser.newContext({ viewport: phone, deviceScaleFactor: ratio, isMobile: true, hasTouch: true });
+});
+
+after(async () => {
+  if (Object.keys(figures).length) await writeFile(path.join(outDir, 'figures.json'), JSON.stringify(figures, null, 2) + '\n');
+  await browser?.close();
+  server?.close();
+});
+
+// Opens the page and waits for the first frame; fails with the page's own
+// words if the game stopped.
+async function open(query = '') {
+  const page = await context.newPage();
+  const problems = [];
+  page.on('pageerror', (e) => problems.push(String(e)));
+  page.on('console', (m) => { if (m.type() === 'error') problems.push(m.text()); });
+  await page.goto(base + query);
+  await page.waitForFunction(() => document.body.dataset.state !== 'loading', null, { timeout: 60000 });
+  const state = await page.evaluate(() => document.body.dataset.state);
+  const status = await page.textContent('#status');
+  assert.equal(state, 'running', `page ${state}: ${status} ${problems.join(' | ')}`);
+  page.problems = problems;
+  return page;
+}
+
+const dump = (page) => page.evaluate(() => Module.dumpState());
+
+async function settle(page) {
+  await page.waitForFunction(() => Module.movesDone() && Module.atRest(), null, { timeout: 30000 });
+}
+
+// A real touch gesture through the browser's input pipeline: points are
+// lists of [x, y] in CSS pixels, one list per finger, moved in `steps`.
+async function touchGesture(page, from, to, steps = 6) {
+  const cdp = await page.context().newCDPSession(page);
+  const at = (t) => from.map((f, i) => ({ x: f[0] + (to[i][0] - f[0]) * t, y: f[1] + (to[i][1] - f[1]) * t, id: i }));
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: at(0) });
+  for (let s = 1; s <= steps; ++s) {
+    await page.evaluate(() => new Promise(requestAnimationFrame));
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: at(s / steps) });
+  }
+  await page.evaluate(() => new Promise(requestAnimationFrame));
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  await cdp.detach();
+}
+
+const swipe = (page, from, to) => touchGesture(page, [from], [to]);
+
+// A finger down and up on the middle of the named widget.
+async function tap(page, name) {
+  const widgets = await page.evaluate(() => Module.widgets());
+  const w = widgets.filter((x) => x.name === name).pop();
+  assert.ok(w, `no widget "${name}" among ${widgets.map((x) => x.name).join(', ')}`);
+  const at = [w.left + w.width / 2, w.top + w.height / 2];
+  await touchGesture(page, [at], [at], 2);
+}
+
+function oneStep(a, b) {
+  const d = a.map((v, i) => Math.abs(v - b[i]));
+  return d[1] === 0 && d[0] + d[2] === 1;
+}
+
+test('the page fills the phone screen at full pixel density, both ways up', async () => {
+  const page = await open('?level=2');
+  figures.firstFrameMs = Math.round(await page.evaluate(() => Module.firstFrameMs));
+  const size = () => page.evaluate(() => {
+    const c = document.getElementById('canvas');
+    return { w: c.width, h: c.height, cssW: c.clientWidth, cssH: c.clientHeight, scrollW: document.documentElement.scrollWidth };
+  });
+  assert.deepEqual(await size(), { w: 390 * ratio, h: 844 * ratio, cssW: 390, cssH: 844, scrollW: 390 });
+  await page.setViewportSize({ width: 844, height: 390 });
+  await page.waitForFunction(() => document.getElementById('canvas').width === 844 * 3);
+  assert.deepEqual(await size(), { w: 844 * ratio, h: 390 * ratio, cssW: 844, cssH: 390, scrollW: 844 });
+  await page.setViewportSize(phone);
+  await page.waitForFunction(() => document.getElementById('canvas').height === 844 * 3);
+  assert.ok(await page.evaluate(() => Module.frameCount()) > 1);
+  assert.deepEqual(page.problems, []);
+  await page.close();
+});
+
+test('a swipe rolls the cube the way the keys do, and rewind takes it back', async () => {
+  const page = await open('?level=2');
+  await settle(page);
+  const start = await dump(page);
+  assert.equal(start.moveCount, 0);
+
+  await swipe(page, [195, 600], [195, 380]);  // up the screen
+  await page.waitForFunction(() => Module.dumpState().moveCount === 1, null, { timeout: 10000 });
+  await settle(page);
+  const swiped = await dump(page);
+  assert.ok(oneStep(start.player.cell, swiped.player.cell), `${start.player.cell} -> ${swiped.player.cell}`);
+
+  await tap(page, 'Rewind Button');
+  await page.waitForFunction(() => Module.dumpState().moveCount === 0, null, { timeout: 10000 });
+  await settle(page);
+  const back = await dump(page);
+  assert.deepEqual(back.player.cell, start.player.cell);
+  assert.equal(back.moveCount, 0);
+
+  // The same roll from the keyboard: W is forward, as the swipe up was.
+  await page.keyboard.press('KeyW');
+  await page.waitForFunction(() => Module.dumpState().moveCount === 1, null, { timeout: 10000 });
+  await settle(page);
+  assert.deepEqual((await dump(page)).player.cell, swiped.player.cell);
+
+  // A short drag is no swipe.
+  await swipe(page, [195, 600], [200, 595]);
+  for (let i = 0; i < 20; ++i) await page.evaluate(() => new Promise(requestAnimationFrame));
+  assert.equal((await dump(page)).moveCount, 1);
+  assert.deepEqual(page.problems, []);
+  await page.close();
+});
+
+test('two fingers pan the camera round the level and pinch zooms it', async () => {
+  const page = await open('?level=2');
+  await settle(page);
+  const before = await page.evaluate(() => Module.camera());
+  assert.ok(before, 'the level has a main camera');
+
+  // Spread: the camera zooms in (narrower field of view).
+  await touchGesture(page, [[150, 420], [240, 420]], [[60, 420], [330, 420]], 8);
+  await page.waitForFunction(() => true);
+  const zoomed = await page.evaluate(() => Module.camera());
+  assert.ok(zoomed.fieldOfView < before.fieldOfView, `${before.fieldOfView} -> ${zoomed.fieldOfView}`);
+
+  // Both fingers sideways: the rig turns, as fast as the setting says.
+  await page.evaluate(() => Module.setSetting('Camera Pan Speed', 1, 'float'));
+  await touchGesture(page, [[100, 500], [200, 500]], [[250, 500], [350, 500]], 10);
+  for (let i = 0; i < 30; ++i) await page.evaluate(() => new Promise(requestAnimationFrame));
+  const panned = await page.evaluate(() => Module.camera());
+  assert.notEqual(panned.yaw, zoomed.yaw);
+  // Neither gesture is a swipe.
+  assert.equal((await dump(page)).moveCount, 0);
+  assert.deepEqual(page.problems, []);
+  await page.close();
+});
+
+test('the browser neither scrolls nor zooms under the player\'s fingers', async () => {
+  const page = await open('?level=2');
+  assert.equal(await page.evaluate(() => getComputedStyle(document.getElementById('canvas')).touchAction), 'none');
+  // Whether the page's listeners turned the browser's default action down.
+  await page.evaluate(() => {
+    window.prevented = {};
+    for (const type of ['touchstart', 'touchmove', 'touchend', 'wheel']) {
+      window.addEventListener(type, (e) => {
+        window.prevented[type] = (window.prevented[type] ?? true) && e.cancelable && e.defaultPrevented;
+      });
+    }
+  });
+  const gestures = async (p) => {
+    await touchGesture(p, [[195, 700]], [[195, 300]], 10);                      // drag up: scroll
+    await touchGesture(p, [[150, 400], [240, 400]], [[40, 400], [350, 400]], 10);  // spread: zoom
+    for (let i = 0; i < 10; ++i) await p.evaluate(() => new Promise(requestAnimationFrame));
+    return p.evaluate(() => ({ scale: visualViewport.scale, x: scrollX, y: scrollY, top: visualViewport.offsetTop }));
+  };
+  assert.deepEqual(await gestures(page), { scale: 1, x: 0, y: 0, top: 0 });
+  await page.mouse.move(195, 400);
+  await page.keyboard.down('Control');
+  await page.mouse.wheel(0, -200);
+  await page.keyboard.up('Control');
+  assert.deepEqual(await page.evaluate(() => window.prevented), { touchstart: true, touchmove: true, touchend: true, wheel: true });
+
+  // The same gestures do scroll and zoom a plain page, so the check above means something.
+  const plain = await context.newPage();
+  await plain.setContent('<meta name="viewport" content="width=device-width"><div style="height:3000px">plain</div>');
+  const moved = await gestures(plain);
+  assert.ok(moved.scale > 1.5 && moved.y > 100, JSON.stringify(moved));
+  await plain.close();
+  await page.close();
+});
+
+test('a reload keeps the settings and the saved game', async () => {
+  let page = await open('?level=2');
+  await settle(page);
+  await page.evaluate(() => Module.setSetting('Web Test Mark', 41));
+  await page.evaluate(() => Module.play('D'));
+  await settle(page);
+  await page.evaluate(() => Module.play('K'));  // save from the pause panel
+  await settle(page);
+  const saved = await dump(page);
+  assert.equal(saved.moveCount, 1);
+  await page.evaluate(() => Module.persistIdle());
+  const stored = await page.evaluate(() => JSON.parse(localStorage.getItem('tumble.settings')));
+  assert.equal(stored.ints['Web Test Mark'], 41);
+
+  await page.reload();
+  await page.waitForFunction(() => document.body.dataset.state === 'running', null, { timeout: 60000 });
+  await settle(page);
+  assert.equal((await page.evaluate(() => Module.settings())).ints['Web Test Mark'], 41);
+  assert.equal((await dump(page)).moveCount, 0);
+  await page.evaluate(() => Module.play('L'));  // load
+  await settle(page);
+  const loaded = await dump(page);
+  assert.equal(loaded.moveCount, saved.moveCount);
+  assert.deepEqual(loaded.player.cell, saved.player.cell);
+  await page.close();
+});
+
+test('a level on a phone screen, and what the page costs to fetch', async () => {
+  const page = await open('?level=2');
+  await settle(page);
+  for (let i = 0; i < 10; ++i) await page.evaluate(() => new Promise(requestAnimationFrame));
+  const file = path.join(outDir, 'level-2-phone.png');
+  const png = await page.screenshot({ path: file });
+  // The picture is a drawn scene, not one flat colour.
+  const colours = await page.evaluate(async (b64) => {
+    const img = new Image();
+    img.src = 'data:image/png;base64,' + b64;
+    await img.decode();
+    const c = new OffscreenCanvas(img.width, img.height);
+    const g = c.getContext('2d');
+    g.drawImage(img, 0, 0);
+    const px = g.getImageData(0, 0, img.width, img.height).data;
+    const seen = new Set();
+    for (let i = 0; i < px.length; i += 4 * 97) seen.add((px[i] << 16) | (px[i + 1] << 8) | px[i + 2]);
+    return seen.size;
+  }, png.toString('base64'));
+  figures.screenshotColours = colours;
+  figures.transfer = {};
+  for (const name of ['tumble.wasm', 'tumble.js', 'tumble.data', 'index.html', 'page.js']) {
+    const body = await readFile(path.join(site, name));
+    figures.transfer[name] = { bytes: body.length, gzip: gzipSync(body, { level: 9 }).length };
+  }
+  figures.transfer.totalGzip = Object.values(figures.transfer).reduce((n, f) => n + f.gzip, 0);
+  console.log('figures: ' + JSON.stringify(figures));
+  assert.ok(colours > 8, `only ${colours} colours on screen`);
+  await page.close();
+});
