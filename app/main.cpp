@@ -3,6 +3,8 @@
 #include "game/level/MoveDriver.h"
 #include "app/options.h"
 #include "game/level/LevelState.h"
+#include "game/menus/LevelSelectMenuScript.h"
+#include "game/menus/PreviewCapture.h"
 #include "platform/data/content_loader.h"
 #include "platform/input/scripted_input.h"
 #include "platform/scene/engine.h"
@@ -77,7 +79,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tumble: %s\n", why.c_str());
         return 2;
     }
-    int level = options.levelGiven ? options.level : 0;
+    // --capture-previews starts at the first level, --page on the level select.
+    int level = options.levelGiven ? options.level : options.capturePreviews ? 2 : options.page ? 1 : 0;
+    if (options.capturePreviews && (options.headless || level < 2)) {
+        std::fprintf(stderr, "tumble: --capture-previews needs a window and a level (build index 2 or more)\n");
+        return 2;
+    }
     if (level >= engine.sceneCountInBuildSettings()) {
         std::fprintf(stderr, "tumble: --level %d: the build has %d scenes (0 to %d)\n", level,
                      engine.sceneCountInBuildSettings(), engine.sceneCountInBuildSettings() - 1);
@@ -99,6 +106,21 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    if (options.page) {
+        // The level select shows its first page on its first frame; then it turns.
+        engine.Frame(kFixedFrameTime);
+        auto* select = engine.FindObjectOfType<LevelSelectMenuScript>();
+        if (!select || !select->TurnToPage(*options.page, why)) {
+            std::fprintf(stderr, "tumble: --page %d: %s\n", *options.page,
+                         select ? why.c_str() : "this scene has no level select (it is --level 1)");
+            return 2;
+        }
+    }
+    std::unique_ptr<PreviewCapture> capture;
+    if (options.capturePreviews)
+        capture = std::make_unique<PreviewCapture>(engine, level,
+                                                   options.levelGiven ? level : engine.sceneCountInBuildSettings() - 1);
+
     int status = 0;
     if (options.headless) {
         engine.SetInputSource(&scripted);
@@ -110,11 +132,18 @@ int main(int argc, char** argv) {
         d.frames = options.frames.value_or(-1);
         d.benchFrames = options.benchFrames.value_or(0);
         if (driver) d.scripted = &scripted;
+        // A frame budget also makes the capture advance by the fixed step, so previews come out the same each time.
+        if (capture) d.frames = 4L * PreviewCapture::kSettleFrames * engine.sceneCountInBuildSettings();
         MoveDriver* drv = driver.get();
         status = RunDesktop(engine, d, [&]() {
             if (drv) drv->BeforeFrame(engine);
-            return true;
+            return !capture || capture->AfterFrame();
         });
+        if (capture) {
+            for (const std::string& f : capture->failures()) std::fprintf(stderr, "tumble: --capture-previews: %s\n", f.c_str());
+            for (const std::string& f : capture->written()) std::printf("preview: %s\n", f.c_str());
+            if (!capture->failures().empty() && status == 0) status = 1;
+        }
 #endif
     }
     if (options.dumpState) std::printf("%s\n", DumpLevelState(engine).dump(2).c_str());

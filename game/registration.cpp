@@ -1,6 +1,7 @@
 #include "game/registration.h"
 
 #include "game/level/GameController.h"
+#include "game/menus/ScreenshotHandler.h"
 #include "game/player/PlayerScript.h"
 
 namespace tumble {
@@ -39,6 +40,7 @@ void ResetGameStatics() {
     PlayerScript::justFell = false;
     PlayerScript::isFall = false;
     PlayerScript::posAtPause = {0, 0, 0};
+    ScreenshotHandler::ResetStatics();
 }
 
 }  // namespace tumble

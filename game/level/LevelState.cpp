@@ -6,8 +6,13 @@
 #include "game/devices/TeleportScript.h"
 #include "game/devices/TubeScript.h"
 #include "game/level/GameController.h"
+#include "game/menus/LevelSelectMenuScript.h"
+#include "game/menus/LevelSelectionElementButtonScript.h"
+#include "game/menus/MenuScript.h"
 #include "game/player/PlayerScript.h"
 #include "platform/scene/engine.h"
+
+#include <cmath>
 
 namespace tumble {
 
@@ -103,6 +108,26 @@ nlohmann::json DumpLevelState(Engine& engine, bool withLog) {
         bullets.push_back({{"position", {at.x, at.y, at.z}}, {"colorIndex", carrier ? carrier->thisColorIndex : 0}});
     }
     out["bullets"] = bullets;
+
+    // The menus: every key of the settings store and the level buttons of the page shown.
+    auto* select = engine.FindObjectOfType<LevelSelectMenuScript>();
+    if (select || engine.FindObjectOfType<MenuScript>()) {
+        json settings = json::object();
+        for (const auto& [key, value] : engine.settings().values()) {
+            if (const int32_t* i = std::get_if<int32_t>(&value))
+                settings[key] = *i;
+            else  // floats as the slider shows them, without float noise
+                settings[key] = std::round(static_cast<double>(std::get<float>(value)) * 1e6) / 1e6;
+        }
+        out["settings"] = settings;
+    }
+    if (select) {
+        json buttons = json::array();
+        if (GameObject* page = select->shownPage())
+            for (auto* b : page->GetComponentsInChildren<LevelSelectionElementButtonScript>())
+                buttons.push_back({{"sceneIndex", b->sceneIndex}, {"isLocked", b->locked()}, {"starCount", b->stars()}});
+        out["buttons"] = buttons;
+    }
 
     if (withLog) out["log"] = engine.log.Lines();
     return out;

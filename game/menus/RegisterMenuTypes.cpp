@@ -1,7 +1,31 @@
+#include "game/menus/LevelSelectMenuScript.h"
+#include "game/menus/LevelSelectionElementButtonScript.h"
+#include "game/menus/MenuScript.h"
+#include "game/menus/ScreenshotHandler.h"
 #include "platform/scene/component_registry.h"
 
 namespace tumble {
 
-void RegisterMenuTypes(ComponentRegistry& r) { (void)r; }
+void RegisterMenuTypes(ComponentRegistry& r) {
+    r.Add<MenuScript>("MenuScript")
+        .Field("popupMessageObject", &MenuScript::popupMessageObject)
+        .Field("settingsObject", &MenuScript::settingsObject)
+        .Field("popupText", &MenuScript::popupText)
+        .Field("creditsTextFile", &MenuScript::creditsTextFile)
+        .Field("howToPlayTextFile", &MenuScript::howToPlayTextFile)
+        .Field("qualityDropdown", &MenuScript::qualityDropdown)
+        .Field("camRotationSpeedSlider", &MenuScript::camRotationSpeedSlider)
+        .Field("volumeSlider", &MenuScript::volumeSlider)
+        .Field("warningWindow", &MenuScript::warningWindow);
+    r.Add<LevelSelectMenuScript>("LevelSelectMenuScript")
+        .Field("canvas", &LevelSelectMenuScript::canvas)
+        .Field("levelSets", &LevelSelectMenuScript::levelSets)
+        .Field("previousButton", &LevelSelectMenuScript::previousButton)
+        .Field("nextButton", &LevelSelectMenuScript::nextButton);
+    r.Add<LevelSelectionElementButtonScript>("LevelSelectionElementButtonScript")
+        .Field("sceneIndex", &LevelSelectionElementButtonScript::sceneIndex)
+        .Field("lockColor", &LevelSelectionElementButtonScript::lockColor);
+    r.Add<ScreenshotHandler>("ScreenshotHandler");
+}
 
 }  // namespace tumble

@@ -177,6 +177,7 @@ const Template* LoadTemplateFile(Engine& engine, const std::string& contentDir, 
 LoadContext MakeContext(Engine& engine, const std::string& contentDir, const std::string& file, TemplateLoading* loading) {
     LoadContext ctx;
     ctx.file = file;
+    ctx.contentDir = contentDir;
     ctx.findTemplate = [&engine, contentDir, loading, file](const std::string& name) -> const Template* {
         if (const Template* t = engine.FindTemplate(name)) return t;
         if (!loading || contentDir.empty() || !SafeName(name)) return nullptr;

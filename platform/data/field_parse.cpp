@@ -1,6 +1,7 @@
 #include "platform/data/field_parse.h"
 
 #include "platform/scene/game_object.h"
+#include "platform/storage/file_util.h"
 
 #include <cmath>
 #include <limits>
@@ -108,6 +109,17 @@ void ParseValue(const Json& j, std::map<std::string, std::string>& out, LoadCont
         ParseValue(v, out[k], ctx);
     }
     ctx.place = base;
+}
+
+void ParseValue(const Json& j, TextAsset& out, LoadContext& ctx) {
+    if (!j.is_string()) ctx.Fail("expected a text resource path");
+    std::string path = j.get<std::string>();
+    // Data files name resources inside the content folder, nothing beyond it.
+    if (path.empty() || path.front() == '/' || path.find("..") != std::string::npos)
+        ctx.Fail("text resource \"" + path + "\" is not a path inside the content folder");
+    std::string file = ctx.contentDir + "/" + path;
+    if (!ReadFile(file, out.text)) ctx.Fail("cannot read text resource \"" + file + "\"");
+    out.path = path;
 }
 
 }  // namespace tumble

@@ -34,6 +34,7 @@ struct DataError : std::runtime_error {
 struct LoadContext {
     std::string file;
     std::string place;  // JSON pointer of the value being read
+    std::string contentDir;  // where text resources are read from
     std::function<const Template*(const std::string&)> findTemplate;
     // Resolves a path against the scope being built (scene or template).
     std::function<GameObject*(const std::string&)> findObject;
@@ -41,6 +42,14 @@ struct LoadContext {
 
     [[noreturn]] void Fail(const std::string& what) const { throw DataError(file, place, what); }
     GameObject& Resolve(const std::string& path) const;
+};
+
+// A text resource: a path under the content folder ("text/credits.txt"),
+// read whole while the file that names it loads, so a missing or unsafe
+// path fails the load with the place in the file.
+struct TextAsset {
+    std::string path;
+    std::string text;
 };
 
 void ParseValue(const Json& j, bool& out, LoadContext& ctx);
@@ -54,6 +63,7 @@ void ParseValue(const Json& j, const Template*& out, LoadContext& ctx);
 void ParseValue(const Json& j, Ref<GameObject>& out, LoadContext& ctx);
 void ParseValue(const Json& j, Handler& out, LoadContext& ctx);
 void ParseValue(const Json& j, std::map<std::string, std::string>& out, LoadContext& ctx);
+void ParseValue(const Json& j, TextAsset& out, LoadContext& ctx);
 
 template <class E>
     requires std::is_enum_v<E>

@@ -1,0 +1,70 @@
+#include "game/menus/LevelSelectMenuScript.h"
+
+#include "platform/scene/engine.h"
+
+namespace tumble {
+
+const MethodTable& LevelSelectMenuScript::Methods() const {
+    static const MethodTable t = MethodTableOf<LevelSelectMenuScript>()
+                                     .Call("OnPreviousButtonPress", &LevelSelectMenuScript::OnPreviousButtonPress)
+                                     .Call("OnNextButtonPress", &LevelSelectMenuScript::OnNextButtonPress)
+                                     .Call("HomeButton", &LevelSelectMenuScript::HomeButton);
+    return t;
+}
+
+void LevelSelectMenuScript::Start() {
+    SettingsStore& s = engine().settings();
+    // 1. a fresh install may start the first level
+    if (!s.HasKey("Highest Unlocked Scene")) s.SetInt("Highest Unlocked Scene", 2);
+    // 2.
+    CheckIfButtonsShouldBeActive();
+    // 3. always the first page, whatever the progress
+    LoadLevelSet(levelSetIndex);
+}
+
+void LevelSelectMenuScript::CheckIfButtonsShouldBeActive() {
+    int pages = static_cast<int>(levelSets.size());
+    if (previousButton) previousButton->gameObject().SetActive(levelSetIndex != 0);
+    if (nextButton) nextButton->gameObject().SetActive(levelSetIndex + 1 != pages);
+}
+
+void LevelSelectMenuScript::LoadLevelSet(int setIndex) {
+    if (currentLevelSet) engine().Destroy(*currentLevelSet);
+    currentLevelSet = nullptr;
+    if (setIndex < 0 || setIndex >= static_cast<int>(levelSets.size()) || !levelSets[static_cast<size_t>(setIndex)]) return;
+    const Template& page = *levelSets[static_cast<size_t>(setIndex)];
+    GameObject* parent = canvas.Get();
+    GameObject& copy = engine().Instantiate(page, Vec3(0, 0, 0), Quat(1, 0, 0, 0), parent);
+    // The page keeps the placement it has in its template, relative to the canvas.
+    copy.transform().localPosition = page.root().transform().localPosition;
+    copy.transform().localRotation = page.root().transform().localRotation;
+    currentLevelSet = copy.SelfRef();
+}
+
+void LevelSelectMenuScript::OnPreviousButtonPress() {
+    levelSetIndex -= 1;
+    LoadLevelSet(levelSetIndex);
+    CheckIfButtonsShouldBeActive();
+}
+
+void LevelSelectMenuScript::OnNextButtonPress() {
+    levelSetIndex += 1;
+    LoadLevelSet(levelSetIndex);
+    CheckIfButtonsShouldBeActive();
+}
+
+void LevelSelectMenuScript::HomeButton() { engine().LoadScene(0); }
+
+bool LevelSelectMenuScript::TurnToPage(int index, std::string& why) {
+    int pages = static_cast<int>(levelSets.size());
+    if (index < 0 || index >= pages) {
+        why = "the level select has " + std::to_string(pages) + " page" + (pages == 1 ? "" : "s") + " (0 to " +
+              std::to_string(pages - 1) + ")";
+        return false;
+    }
+    while (levelSetIndex < index) OnNextButtonPress();
+    while (levelSetIndex > index) OnPreviousButtonPress();
+    return true;
+}
+
+}  // namespace tumble

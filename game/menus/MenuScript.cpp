@@ -1,0 +1,130 @@
+#include "game/menus/MenuScript.h"
+
+#include "game/persistence/SaveController.h"
+#include "game/player/PlayerScript.h"
+#include "platform/scene/engine.h"
+
+namespace tumble {
+
+namespace {
+void Show(const Ref<GameObject>& o, bool shown) {
+    if (o) o->SetActive(shown);
+}
+}  // namespace
+
+const MethodTable& MenuScript::Methods() const {
+    static const MethodTable t = MethodTableOf<MenuScript>()
+                                     .Call("OnStartButton", &MenuScript::OnStartButton)
+                                     .Call("OnHowToPlayButton", &MenuScript::OnHowToPlayButton)
+                                     .Call("OnCreditsButton", &MenuScript::OnCreditsButton)
+                                     .Call("OnSettingsButton", &MenuScript::OnSettingsButton)
+                                     .Call("OnXButton", &MenuScript::OnXButton)
+                                     .Call("OnQualitySettingChanged", &MenuScript::OnQualitySettingChanged)
+                                     .Call("OnCameraRotationSpeedChanged", &MenuScript::OnCameraRotationSpeedChanged)
+                                     .Call("OnVolumeChanged", &MenuScript::OnVolumeChanged)
+                                     .Call("OnClearAllProgressButton", &MenuScript::OnClearAllProgressButton)
+                                     .Call("OnYesButton", &MenuScript::OnYesButton)
+                                     .Call("OnNoButton", &MenuScript::OnNoButton);
+    return t;
+}
+
+void MenuScript::Start() {
+    // 1.
+    Show(popupMessageObject, false);
+    Show(warningWindow, false);
+    // 2. the music object that survives scene loads comes first in the lookup
+    if (GameObject* o = engine().FindWithTag("Music"))
+        if (AudioSource* a = o->GetComponent<AudioSource>()) music = o->RefTo(a);
+    // 3.
+    UpdateSettings();
+}
+
+void MenuScript::UpdateSettings() {
+    SettingsStore& s = engine().settings();
+    // Widgets are set without their change events: the stored values are
+    // what they show, and storing them again would change nothing.
+    // 1.
+    if (!s.HasKey("Camera Pan Speed")) s.SetFloat("Camera Pan Speed", 0.5f);
+    if (camRotationSpeedSlider) camRotationSpeedSlider->SetValueWithoutNotify(s.GetFloat("Camera Pan Speed"));
+    // 2.
+    if (!s.HasKey("Quality Level")) s.SetInt("Quality Level", 1);
+    if (qualityDropdown) qualityDropdown->SetValueWithoutNotify(s.GetInt("Quality Level"));
+    // 3.
+    if (!s.HasKey("Music Volume")) s.SetFloat("Music Volume", 0.5f);
+    if (volumeSlider) volumeSlider->SetValueWithoutNotify(s.GetFloat("Music Volume"));
+    // 4.
+    if (music && volumeSlider) music->volume = volumeSlider->value;
+}
+
+void MenuScript::OnStartButton() {
+    // 1.
+    PlayerScript::isFall = false;
+    PlayerScript::allowRight = PlayerScript::allowLeft = PlayerScript::allowBack = PlayerScript::allowForward = true;
+    PlayerScript::restrictAllInput = false;
+    // 2.
+    engine().LoadScene(1);
+}
+
+void MenuScript::OnHowToPlayButton() { DisplayPopupMessage(howToPlayTextFile.text); }
+
+void MenuScript::OnCreditsButton() { DisplayPopupMessage(creditsTextFile.text); }
+
+void MenuScript::DisplayPopupMessage(const std::string& message) {
+    // 1.
+    Show(popupMessageObject, true);
+    // 2.
+    Show(settingsObject, false);
+    // 3.
+    if (popupText) {
+        popupText->gameObject().SetActive(true);
+        popupText->text = message;
+    }
+}
+
+void MenuScript::OnSettingsButton() {
+    Show(popupMessageObject, true);
+    if (popupText) popupText->gameObject().SetActive(false);
+    Show(settingsObject, true);
+}
+
+void MenuScript::OnXButton() { Show(popupMessageObject, false); }
+
+void MenuScript::OnQualitySettingChanged() {
+    if (!qualityDropdown) return;
+    int level = qualityDropdown->value;
+    engine().SetQualityLevel(level);
+    engine().settings().SetInt("Quality Level", level);
+}
+
+void MenuScript::OnCameraRotationSpeedChanged() {
+    if (camRotationSpeedSlider) engine().settings().SetFloat("Camera Pan Speed", camRotationSpeedSlider->value);
+}
+
+void MenuScript::OnVolumeChanged() {
+    if (!volumeSlider) return;
+    engine().settings().SetFloat("Music Volume", volumeSlider->value);
+    if (music) music->volume = volumeSlider->value;
+}
+
+void MenuScript::OnClearAllProgressButton() { Show(warningWindow, true); }
+
+void MenuScript::OnYesButton() {
+    Engine& e = engine();
+    // 1. progress, stars and the three settings alike
+    e.settings().DeleteAll();
+    // 2. a missing file is skipped
+    for (int buildIndex = 0; buildIndex < e.sceneCountInBuildSettings(); ++buildIndex)
+        SaveController::Delete(e.dataDir, buildIndex);
+    // 3. the defaults are written again and the widgets follow
+    UpdateSettings();
+    // 4.
+    Show(warningWindow, false);
+    Show(popupMessageObject, false);
+}
+
+void MenuScript::OnNoButton() {
+    Show(warningWindow, false);
+    Show(popupMessageObject, false);
+}
+
+}  // namespace tumble

@@ -1,0 +1,57 @@
+#pragma once
+// The main menu: start, how to play and credits in the popup, the settings
+// panel (graphics quality, camera pan speed, music volume) and clearing all
+// progress behind its yes/no warning. The menu keeps no state of its own:
+// everything it changes lives in the settings store, the save files and the
+// engine's quality level, and each entry to the menu shows what is stored.
+
+#include "platform/audio/audio_source.h"
+#include "platform/data/field_parse.h"
+#include "platform/scene/behaviour.h"
+#include "platform/ui/widgets.h"
+
+#include <string>
+
+namespace tumble {
+
+class MenuScript : public BehaviourOf<MenuScript> {
+public:
+    Ref<GameObject> popupMessageObject;
+    Ref<GameObject> settingsObject;
+    Ref<Text> popupText;
+    TextAsset creditsTextFile;
+    TextAsset howToPlayTextFile;
+    Ref<Dropdown> qualityDropdown;
+    Ref<Slider> camRotationSpeedSlider;
+
+private:
+    Ref<AudioSource> music;
+
+public:
+    Ref<Slider> volumeSlider;
+    Ref<GameObject> warningWindow;
+
+    void Start() override;
+    const MethodTable& Methods() const override;
+
+    void OnStartButton();
+    void OnHowToPlayButton();
+    void OnCreditsButton();
+    void OnSettingsButton();
+    void OnXButton();
+    void OnQualitySettingChanged();
+    void OnCameraRotationSpeedChanged();
+    void OnVolumeChanged();
+    void OnClearAllProgressButton();
+    void OnYesButton();
+    void OnNoButton();
+
+    // The music player the menu turned to on its first frame (tests).
+    AudioSource* Music() const { return music.Get(); }
+
+private:
+    void UpdateSettings();
+    void DisplayPopupMessage(const std::string& message);
+};
+
+}  // namespace tumble

@@ -1,0 +1,261 @@
+// The menus in a real window (run under Xvfb by ctest): a scripted pointer
+// clicks through main menu -> how to play -> settings -> start -> level
+// select -> level 1, in a desktop-shaped and a phone-shaped window. Each
+// screen is read back from the window, written to the shots folder for a
+// look, and checked where its widgets are.
+
+#include "app/boot.h"
+#include "game/menus/LevelSelectionElementButtonScript.h"
+#include "game/registration.h"
+#include "platform/input/scripted_input.h"
+#include "platform/render/image.h"
+#include "platform/scene/engine.h"
+#include "platform/ui/layout.h"
+#include "platform/window/desktop.h"
+#include "platform/window/gl_renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace tumble {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Rgb {
+    float r, g, b;
+    float brightness() const { return (r + g + b) / 3; }
+};
+
+Rgb PixelAt(const ImageRgba& img, Vec2 p) {
+    // Layout points have y up from the bottom; image rows run from the top.
+    int x = std::clamp(static_cast<int>(p.x), 0, img.width - 1);
+    int y = std::clamp(img.height - 1 - static_cast<int>(p.y), 0, img.height - 1);
+    const uint8_t* px = &img.pixels[(static_cast<size_t>(y) * static_cast<size_t>(img.width) + static_cast<size_t>(x)) * 4];
+    return {px[0] / 255.0f, px[1] / 255.0f, px[2] / 255.0f};
+}
+
+// Shares of light (panel) and dark (type) pixels over a rectangle.
+std::pair<float, float> LightAndDark(const ImageRgba& img, const ScreenRect& r) {
+    int light = 0, dark = 0, n = 0;
+    for (int i = 0; i < 60; ++i)
+        for (int j = 0; j < 60; ++j) {
+            float b = PixelAt(img, {r.min.x + r.width() * (static_cast<float>(i) + 0.5f) / 60,
+                                    r.min.y + r.height() * (static_cast<float>(j) + 0.5f) / 60})
+                          .brightness();
+            light += b > 0.85f;
+            dark += b < 0.4f;
+            ++n;
+        }
+    return {static_cast<float>(light) / static_cast<float>(n), static_cast<float>(dark) / static_cast<float>(n)};
+}
+
+// Mean colour over the middle of a rectangle.
+Rgb MeanIn(const ImageRgba& img, const ScreenRect& r) {
+    Rgb sum{0, 0, 0};
+    int n = 0;
+    for (int i = 1; i < 8; ++i)
+        for (int j = 1; j < 8; ++j) {
+            Rgb c = PixelAt(img, {r.min.x + r.width() * static_cast<float>(i) / 8, r.min.y + r.height() * static_cast<float>(j) / 8});
+            sum = {sum.r + c.r, sum.g + c.g, sum.b + c.b};
+            ++n;
+        }
+    return {sum.r / static_cast<float>(n), sum.g / static_cast<float>(n), sum.b / static_cast<float>(n)};
+}
+
+class MenuClicks : public ::testing::TestWithParam<std::pair<int, int>> {
+protected:
+    void SetUp() override {
+        const char* display = std::getenv("DISPLAY");
+        if (!display || !*display) GTEST_SKIP() << "no display (ctest runs this under xvfb-run)";
+        ResetGameStatics();
+        auto [w, h] = GetParam();
+        size_ = std::to_string(w) + "x" + std::to_string(h);
+        dataDir_ = fs::temp_directory_path() / ("tumble-desktop-" + size_);
+        fs::remove_all(dataDir_);
+        Options o;
+        o.contentDir = std::string(TUMBLE_SOURCE_DIR) + "/data";
+        o.dataDir = dataDir_.string();
+        std::string why;
+        ASSERT_TRUE(Boot(engine_, o, "desktop_tests", why)) << why;
+        engine_.log.SetEcho(false);
+        ASSERT_TRUE(engine_.LoadSceneNow(0, &why)) << why;
+        fs::create_directories(TUMBLE_SHOTS_DIR);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dataDir_, ec);
+    }
+
+    // The rectangle the layout gives the first widget of type W on the object at `path`.
+    template <class W>
+    ScreenRect RectOf(GameObject* object) {
+        RectLayout layout(engine_.screenWidth, engine_.screenHeight);
+        for (const PlacedWidget& p : layout.Place(engine_))
+            if (p.object == object && dynamic_cast<W*>(p.widget)) return p.rect;
+        ADD_FAILURE() << "no placed widget on " << (object ? object->name : std::string("(none)"));
+        return {};
+    }
+    ScreenRect ButtonRect(const std::string& path) { return RectOf<Button>(engine_.activeScene()->Find(path)); }
+
+    // A tap: down on the next frame, up on the one after.
+    void Click(Vec2 at) {
+        script_.At(0).touches.push_back({0, TouchPhase::Began, at, {0, 0}});
+        script_.At(1).touches.push_back({0, TouchPhase::Ended, at, {0, 0}});
+    }
+
+    // The window's picture as it stands, also written to the shots folder.
+    ImageRgba Shot(const std::string& name) {
+        ImageRgba img;
+        auto* gl = dynamic_cast<GlRenderer*>(engine_.renderBackend());
+        if (!gl) {
+            ADD_FAILURE() << "no GL renderer";
+            return img;
+        }
+        gl->Render(engine_);
+        EXPECT_TRUE(gl->ReadScreen(engine_.screenWidth, engine_.screenHeight, img));
+        std::string error;
+        std::string file = std::string(TUMBLE_SHOTS_DIR) + "/" + name + "-" + size_ + ".png";
+        EXPECT_TRUE(WritePng(file, img, error)) << error;
+        shots_.push_back(file);
+        return img;
+    }
+
+    Engine engine_;
+    ScriptedInput script_;
+    fs::path dataDir_;
+    std::string size_;
+    std::vector<std::string> shots_;
+};
+
+// One step of the walk: runs once its condition holds (after the scene had
+// a few frames to settle), then the next step waits.
+struct Step {
+    std::function<bool()> ready;
+    std::function<void()> run;
+};
+
+TEST_P(MenuClicks, MenuToLevelSelectToLevelOne) {
+    auto [w, h] = GetParam();
+    const Rgb cardWhite{0.97f, 0.97f, 0.98f};
+    auto near = [](Rgb a, Rgb b, float tol) { return std::abs(a.r - b.r) < tol && std::abs(a.g - b.g) < tol && std::abs(a.b - b.b) < tol; };
+    auto in = [&](int buildIndex) { return [this, buildIndex] { return engine_.activeBuildIndex() == buildIndex; }; };
+    auto shown = [&](const std::string& path) {
+        return [this, path] {
+            GameObject* o = engine_.activeScene()->Find(path);
+            return o && o->activeInHierarchy();
+        };
+    };
+    auto hidden = [&](const std::string& path) {
+        return [this, path] {
+            GameObject* o = engine_.activeScene()->Find(path);
+            return o && !o->activeInHierarchy();
+        };
+    };
+
+    std::vector<Step> steps = {
+        {in(0), [&] {
+             ImageRgba img = Shot("menu");
+             ScreenRect start = ButtonRect("UI/Start");
+             // The card is white and its accent dot is the palette's green.
+             EXPECT_TRUE(near(PixelAt(img, {start.max.x - start.width() * 0.1f, start.centre().y}), cardWhite, 0.08f));
+             ScreenRect dot = RectOf<Image>(engine_.activeScene()->Find("UI/Start/Accent"));
+             Rgb g = PixelAt(img, dot.centre());
+             EXPECT_GT(g.g, 0.8f);
+             EXPECT_LT(g.r, 0.2f);
+             Click(ButtonRect("UI/How To Play").centre());
+         }},
+        {shown("UI/Popup/Panel/Popup Text"), [&] {
+             ImageRgba img = Shot("how-to-play");
+             ScreenRect popup = RectOf<Image>(engine_.activeScene()->Find("UI/Popup/Panel"));
+             // Dark type on the light panel, and the menu behind it dimmed.
+             auto [light, dark] = LightAndDark(img, popup);
+             EXPECT_GT(light, 0.5f);
+             EXPECT_GT(dark, 0.02f);
+             Rgb corner = PixelAt(img, {w * 0.04f, h * 0.96f});
+             EXPECT_LT(corner.brightness(), 0.6f);
+             Click(ButtonRect("UI/Popup/Panel/Close").centre());
+         }},
+        {hidden("UI/Popup"), [&] { Click(ButtonRect("UI/Settings").centre()); }},
+        {shown("UI/Popup/Panel/Settings"), [&] {
+             Shot("settings");
+             EXPECT_FALSE(engine_.activeScene()->Find("UI/Popup/Panel/Popup Text")->activeInHierarchy());
+             Click(ButtonRect("UI/Popup/Panel/Close").centre());
+         }},
+        {hidden("UI/Popup"), [&] { Click(ButtonRect("UI/Start").centre()); }},
+        {in(1), [&] {
+             ImageRgba img = Shot("level-select");
+             LevelSelectionElementButtonScript* first = nullptr;
+             LevelSelectionElementButtonScript* second = nullptr;
+             for (auto* b : engine_.FindObjectsOfType<LevelSelectionElementButtonScript>()) {
+                 if (b->sceneIndex == 2) first = b;
+                 if (b->sceneIndex == 3) second = b;
+             }
+             ASSERT_TRUE(first && second);
+             EXPECT_FALSE(first->locked());
+             EXPECT_TRUE(second->locked());
+             // The first level shows its preview picture; the second one is
+             // tinted down under its padlock.
+             ScreenRect open = RectOf<RawImage>(&first->gameObject());
+             ScreenRect locked = RectOf<RawImage>(&second->gameObject());
+             Rgb a = MeanIn(img, open), b = MeanIn(img, locked);
+             EXPECT_FALSE(near(a, cardWhite, 0.05f)) << "no preview picture on the first level";
+             EXPECT_LT(b.brightness(), a.brightness() - 0.1f);
+             // A locked level does nothing when clicked; the open one starts.
+             Click(locked.centre());
+         }},
+        {in(1), [&] {
+             ScreenRect open;
+             for (auto* b : engine_.FindObjectsOfType<LevelSelectionElementButtonScript>())
+                 if (b->sceneIndex == 2) open = RectOf<Button>(&b->gameObject());
+             Click(open.centre());
+         }},
+        {in(2), [&] {
+             ImageRgba img = Shot("level-1");
+             GameObject* title = engine_.activeScene()->Find("Level/UI/Level Name");
+             ASSERT_TRUE(title);
+             EXPECT_EQ(title->GetComponent<Text>()->text, "Level 1");
+             // The board fills the middle of the view, not the sky.
+             ScreenRect middle{{w * 0.35f, h * 0.3f}, {w * 0.65f, h * 0.6f}};
+             Rgb sky = PixelAt(img, {w * 0.5f, h * 0.98f});
+             EXPECT_FALSE(near(MeanIn(img, middle), sky, 0.06f));
+         }},
+    };
+
+    size_t next = 0;
+    int settle = 0;
+    long frames = 0;
+    DesktopOptions d;
+    d.width = w;
+    d.height = h;
+    d.scripted = &script_;
+    d.frames = 3000;
+    d.vsync = false;
+    int status = RunDesktop(engine_, d, [&] {
+        ++frames;
+        if (next >= steps.size()) return false;
+        if (!script_.Idle() || !steps[next].ready()) {
+            settle = 0;
+            return true;
+        }
+        // A few frames for the screen to settle (camera follow, first frames).
+        if (++settle < 20) return true;
+        settle = 0;
+        steps[next++].run();
+        return !::testing::Test::HasFatalFailure();
+    });
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(next, steps.size()) << "stopped waiting for step " << next << " after " << frames << " frames";
+    for (const std::string& s : shots_) std::printf("screenshot: %s\n", s.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, MenuClicks, ::testing::Values(std::pair{1280, 720}, std::pair{540, 960}),
+                         [](const auto& window) { return std::to_string(window.param.first) + "x" + std::to_string(window.param.second); });
+
+}  // namespace
+}  // namespace tumble
