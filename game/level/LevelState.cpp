@@ -1,6 +1,8 @@
 #include "game/level/LevelState.h"
 
+#include "game/board/CollapseScript.h"
 #include "game/board/MoveableScript.h"
+#include "game/board/PathMapTo3D.h"
 #include "game/devices/BulletScript.h"
 #include "game/devices/ColorController.h"
 #include "game/devices/TeleportScript.h"
@@ -70,10 +72,6 @@ nlohmann::json DumpLevelState(Engine& engine, bool withLog) {
         for (auto& [k, v] : gc->allowedLocations) trueCount += v ? 1 : 0;
         out["walkable"] = {{"count", gc->allowedLocations.size()}, {"trueCount", trueCount}};
         out["allowRewind"] = gc->allowRewind;
-        json tubes = json::array();
-        for (TubeScript* t : engine.FindObjectsOfType<TubeScript>())
-            tubes.push_back({{"live", t->LiveObjects()}, {"quota", t->maxNumberOfObjectsInGame}});
-        out["tubes"] = tubes;
 
         json blocks = json::array();
         for (MoveableScript* m : gc->moveables) {
@@ -92,6 +90,21 @@ nlohmann::json DumpLevelState(Engine& engine, bool withLog) {
             });
         }
         out["blocks"] = blocks;
+        json tubes = json::array();
+        for (TubeScript* t : engine.FindObjectsOfType<TubeScript>())
+            tubes.push_back({{"live", t->LiveObjects()}, {"quota", t->maxNumberOfObjectsInGame}});
+        out["tubes"] = tubes;
+        json paths = json::array();
+        for (PathMapTo3D* p : engine.FindObjectsOfType<PathMapTo3D>()) {
+            json history = json::object();
+            for (const auto& [move, on] : p->activeHistory) history[std::to_string(move)] = on;
+            paths.push_back({{"name", p->gameObject().name}, {"currentlyEnabled", p->currentlyEnabled}, {"activeHistory", history}});
+        }
+        out["paths"] = paths;
+        json collapsing = json::array();
+        for (CollapseScript* c : engine.FindObjectsOfType<CollapseScript>())
+            collapsing.push_back({{"cell", Cell(GameController::RoundedVectorInt(c->OriginalPosition()))}, {"fallen", c->Fallen()}});
+        out["collapsingTiles"] = collapsing;
     }
 
     json teleporters = json::array();
@@ -137,6 +150,8 @@ bool LevelAtRest(Engine& engine) {
     GameController* gc = Controller(engine);
     if (!gc) return true;
     if (!PlayerScript::allowRotate || PlayerScript::isFall || !PlayerScript::moveQueue.empty()) return false;
+    // The tenth of a second after a landing still belongs to the fall.
+    if (engine.scheduler().CountNamed("resetMoveablesDestroyOnObstructedLandingDelayed") > 0) return false;
     for (MoveableScript* m : gc->moveables)
         if (m->stillMoving) return false;
     for (TubeScript* t : engine.FindObjectsOfType<TubeScript>())

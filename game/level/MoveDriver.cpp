@@ -25,7 +25,10 @@ bool MoveDriver::Ready(Engine& engine, char letter) const {
     bool inputRead = !PlayerScript::restrictAllInput && !gc->isWin;
     switch (letter) {
         case 'W': case 'A': case 'S': case 'D': case 'R':
-            return idle && inputRead && !PlayerScript::isFall;
+            // Not in the tenth of a second after a landing: a move given then
+            // would be overtaken by the landing's delayed release.
+            return idle && inputRead && !PlayerScript::isFall &&
+                   engine.scheduler().CountNamed("resetMoveablesDestroyOnObstructedLandingDelayed") == 0;
         case 'Z':
             return gc->allowRewind && PlayerScript::moveQueue.empty();
         case 'K': case 'L':

@@ -275,7 +275,10 @@ Task PlayerScript::ResetDelayedOn(GameController* game) {
     if (game)
         for (MoveableScript* m : game->moveables)
             if (m->disintegration) m->disintegration->destroyOnObstructedLanding = false;
-    allowRotate = true;
+    // A roll that began in the tenth of a second after a landing must not be
+    // told the player is idle: the next queued move would start on top of it.
+    PlayerScript* p = game ? game->play : nullptr;
+    if (!(p && (p->movePlayerToTargetPos || p->rotateToTargetRotation))) allowRotate = true;
     restrictAllInput = false;
 }
 

@@ -139,6 +139,13 @@ int Scheduler::CountOf(const void* owner, std::string_view name) const {
     return n;
 }
 
+int Scheduler::CountNamed(std::string_view name) const {
+    int n = 0;
+    for (auto& e : entries_)
+        if (!e->dead && !e->life.expired() && e->name == name) ++n;
+    return n;
+}
+
 size_t Scheduler::Count() const {
     size_t n = 0;
     for (auto& e : entries_)

@@ -38,6 +38,8 @@ public:
     void StopAll();
     bool IsRunning(TaskId id) const;
     int CountOf(const void* owner, std::string_view name) const;
+    // Running tasks of that name on any owner.
+    int CountNamed(std::string_view name) const;
     size_t Count() const;
 
     // Frame step 5: resume tasks whose wait (begun in an earlier frame) is over.
