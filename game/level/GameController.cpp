@@ -83,6 +83,8 @@ void GameController::Update() {
     const InputState& in = engine().input;
     if (in.GetKeyDown(Key::Space)) Restart();
     if (in.GetKeyDown(Key::F)) LoadNextLevel();
+    // The rewind control's key (R belongs to the launch tubes).
+    if (in.GetKeyDown(Key::Z) || in.GetKeyDown(Key::Backspace)) RewindButton();
 }
 
 void GameController::ResetPlayerFlags() {
