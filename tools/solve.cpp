@@ -42,6 +42,11 @@ std::string StateKey(Engine& engine) {
                 b.erase("history");
                 b.erase("activeHistory");
                 b.erase("moveCountAtSpawnTime");
+                // A block off the board drops and tumbles until a rewind brings it back.
+                if (b.value("isFall", false)) {
+                    b.erase("cell");
+                    b.erase("eulerY");
+                }
             }
     if (s.contains("collapsingTiles"))
         for (auto& t : s["collapsingTiles"]) t.erase("moveWhenFell");

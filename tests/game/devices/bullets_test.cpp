@@ -5,6 +5,7 @@
 #include "game/devices/BulletScript.h"
 #include "game/devices/ColorController.h"
 #include "game/devices/ruled_blocks.h"
+#include "game/devices/shipped_level.h"
 #include "game/level/LevelState.h"
 #include "game/registration.h"
 
@@ -282,6 +283,27 @@ TEST_F(Bullets, ABulletFarFromTheOriginIsRemovedByTheTenSecondCheck) {
         while (engine.time.time - start < c.checkAt) Frame();
         EXPECT_EQ(Flying().size(), c.alive ? 1u : 0u);
     }
+}
+
+
+// The shipped level in level-07.json, played by its stored solution.
+class RicochetLevel : public BlockFixture {
+protected:
+    Json PlayStoredSolution() {
+        LoadBuildIndex(BuildIndexOf("level-07.json"));
+        Play(StoredSolution("level-07.json"));
+        return DumpLevelState(engine);
+    }
+};
+
+TEST_F(RicochetLevel, TheStoredSolutionWinsWithThreeStars) {
+    Json state = PlayStoredSolution();
+    EXPECT_EQ(state["isWin"], true);
+    EXPECT_EQ(state["stars"], 3);
+    // The prism sits in the stream and sent it down onto the goal.
+    ASSERT_EQ(state["blocks"].size(), 1u);
+    EXPECT_EQ(state["blocks"][0]["cell"], Json::array({2, 1, 4}));
+    EXPECT_EQ(Find("Level/Goal Block")->GetComponent<ColorController>()->thisColorIndex, 2);
 }
 
 }  // namespace

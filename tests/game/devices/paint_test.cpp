@@ -3,8 +3,10 @@
 // has the colour, is left alone.
 #include "game/board/block_scene.h"
 #include "game/devices/ColorController.h"
-#include "game/registration.h"
 #include "game/devices/ruled_blocks.h"
+#include "game/devices/shipped_level.h"
+#include "game/level/LevelState.h"
+#include "game/registration.h"
 
 namespace tumble::testing {
 namespace {
@@ -102,6 +104,24 @@ TEST_F(Paint, ABlockThatLeftTheBoardKeepsItsColour) {
         Frames(2);
         EXPECT_EQ(Block(0).colorCon->thisColorIndex, fallen ? 3 : 4);
     }
+}
+
+
+// The shipped level in level-06.json, played by its stored solution.
+class PaintTheWayLevel : public BlockFixture {
+protected:
+    Json PlayStoredSolution() {
+        LoadBuildIndex(BuildIndexOf("level-06.json"));
+        Play(StoredSolution("level-06.json"));
+        return DumpLevelState(engine);
+    }
+};
+
+TEST_F(PaintTheWayLevel, TheStoredSolutionWinsWithThreeStars) {
+    Json state = PlayStoredSolution();
+    EXPECT_EQ(state["isWin"], true);
+    EXPECT_EQ(state["stars"], 3);
+    EXPECT_EQ(state["player"]["colorIndex"], 4);
 }
 
 }  // namespace

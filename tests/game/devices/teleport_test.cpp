@@ -2,6 +2,7 @@
 // rewind, the falling cube, and blocks on pads.
 #include "game/board/block_scene.h"
 #include "game/devices/TeleportScript.h"
+#include "game/devices/shipped_level.h"
 #include "game/level/LevelState.h"
 
 namespace tumble::testing {
@@ -119,6 +120,25 @@ TEST_F(Teleport, BlocksAreNeverSentAndABlockLeavingAPadReArmsIt) {
     EXPECT_EQ(Cell(Block(0)), Vec3Int(0, 1, 3));
     EXPECT_TRUE(PadAt("A").allowTeleport);
     EXPECT_EQ(PlayerCell(), Vec3Int(3, 1, 2));
+}
+
+
+// The shipped level in level-05.json, played by its stored solution.
+class JumpPadsLevel : public BlockFixture {
+protected:
+    Json PlayStoredSolution() {
+        LoadBuildIndex(BuildIndexOf("level-05.json"));
+        Play(StoredSolution("level-05.json"));
+        return DumpLevelState(engine);
+    }
+};
+
+TEST_F(JumpPadsLevel, TheStoredSolutionWinsWithThreeStars) {
+    Json state = PlayStoredSolution();
+    EXPECT_EQ(state["isWin"], true);
+    EXPECT_EQ(state["stars"], 3);
+    // Two jumps: onto the middle island and, one way, onto the goal's.
+    EXPECT_EQ(state["player"]["teleportHistory"].size(), 2u);
 }
 
 }  // namespace
