@@ -84,6 +84,9 @@ protected:
         std::string why;
         ASSERT_TRUE(Boot(engine_, o, "desktop_tests", why)) << why;
         engine_.log.SetEcho(false);
+        // A player who has finished the first level with two stars.
+        engine_.settings().SetInt("Highest Unlocked Scene", 3);
+        engine_.settings().SetInt("Stars2", 2);
         ASSERT_TRUE(engine_.LoadSceneNow(0, &why)) << why;
         fs::create_directories(TUMBLE_SHOTS_DIR);
     }
@@ -185,27 +188,43 @@ TEST_P(MenuClicks, MenuToLevelSelectToLevelOne) {
         {shown("UI/Popup/Panel/Settings"), [&] {
              Shot("settings");
              EXPECT_FALSE(engine_.activeScene()->Find("UI/Popup/Panel/Popup Text")->activeInHierarchy());
-             Click(ButtonRect("UI/Popup/Panel/Close").centre());
+             Click(ButtonRect("UI/Popup/Panel/Settings/Clear Progress").centre());
+         }},
+        {shown("UI/Warning"), [&] {
+             Shot("clear-warning");
+             Click(ButtonRect("UI/Warning/Panel/No").centre());
+         }},
+        {hidden("UI/Warning"), [&] {
+             EXPECT_FALSE(engine_.activeScene()->Find("UI/Popup")->activeInHierarchy());
+             EXPECT_EQ(engine_.settings().GetInt("Stars2"), 2) << "no deletes nothing";
          }},
         {hidden("UI/Popup"), [&] { Click(ButtonRect("UI/Start").centre()); }},
         {in(1), [&] {
              ImageRgba img = Shot("level-select");
              LevelSelectionElementButtonScript* first = nullptr;
-             LevelSelectionElementButtonScript* second = nullptr;
+             LevelSelectionElementButtonScript* third = nullptr;
              for (auto* b : engine_.FindObjectsOfType<LevelSelectionElementButtonScript>()) {
                  if (b->sceneIndex == 2) first = b;
-                 if (b->sceneIndex == 3) second = b;
+                 if (b->sceneIndex == 4) third = b;
              }
-             ASSERT_TRUE(first && second);
+             ASSERT_TRUE(first && third);
              EXPECT_FALSE(first->locked());
-             EXPECT_TRUE(second->locked());
-             // The first level shows its preview picture; the second one is
-             // tinted down under its padlock.
+             EXPECT_TRUE(third->locked());
+             // The first level shows its preview picture and two yellow
+             // stars of three; the third one is tinted down under its padlock.
              ScreenRect open = RectOf<RawImage>(&first->gameObject());
-             ScreenRect locked = RectOf<RawImage>(&second->gameObject());
+             ScreenRect locked = RectOf<RawImage>(&third->gameObject());
              Rgb a = MeanIn(img, open), b = MeanIn(img, locked);
              EXPECT_FALSE(near(a, cardWhite, 0.05f)) << "no preview picture on the first level";
              EXPECT_LT(b.brightness(), a.brightness() - 0.1f);
+             std::vector<Rgb> stars;
+             for (int i = 0; i < 3; ++i) {
+                 GameObject* star = &first->transform().GetChild(2)->GetChild(i)->gameObject();
+                 stars.push_back(PixelAt(img, RectOf<Image>(star).centre()));
+             }
+             EXPECT_TRUE(near(stars[0], {1, 0.92f, 0.02f}, 0.1f));
+             EXPECT_TRUE(near(stars[1], {1, 0.92f, 0.02f}, 0.1f));
+             EXPECT_FALSE(near(stars[2], {1, 0.92f, 0.02f}, 0.3f));
              // A locked level does nothing when clicked; the open one starts.
              Click(locked.centre());
          }},
