@@ -402,7 +402,14 @@ void GlRenderer::DrawScene(Engine& engine, Camera& camera, RenderTarget& target)
 void GlRenderer::Present(RenderTarget& scene, int width, int height) {
     GLuint source = scene.framebuffer();
     bool scaled = scene.width() != width || scene.height() != height;
-    if (scene.samples() > 1 && scaled) {
+#ifdef __EMSCRIPTEN__
+    // WebGL resolves a multisampled buffer only into one of the same format,
+    // and the canvas's own buffer has no alpha: resolve off-screen first.
+    constexpr bool kResolveFirst = true;
+#else
+    constexpr bool kResolveFirst = false;
+#endif
+    if (scene.samples() > 1 && (scaled || kResolveFirst)) {
         // Multisampled buffers resolve only at their own size.
         resolveTarget_.Resize(scene.width(), scene.height(), 1);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
