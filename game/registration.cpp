@@ -11,6 +11,7 @@ void RegisterLevelTypes(ComponentRegistry& r);
 void RegisterPlayerTypes(ComponentRegistry& r);
 void RegisterBoardTypes(ComponentRegistry& r);
 void RegisterTilemapTypes(ComponentRegistry& r);
+void RegisterPathTypes(ComponentRegistry& r);
 void RegisterDeviceTypes(ComponentRegistry& r);
 void RegisterColourDeviceTypes(ComponentRegistry& r);
 void RegisterPersistenceTypes(ComponentRegistry& r);
@@ -21,6 +22,7 @@ void RegisterGameTypes(ComponentRegistry& registry) {
     RegisterPlayerTypes(registry);
     RegisterBoardTypes(registry);
     RegisterTilemapTypes(registry);
+    RegisterPathTypes(registry);
     RegisterDeviceTypes(registry);
     RegisterColourDeviceTypes(registry);
     RegisterPersistenceTypes(registry);

@@ -1,0 +1,44 @@
+#pragma once
+// A collapsing floor tile: when a player collider leaves it outside a
+// rewind, its cell stops supporting and the tile drops away under gravity
+// (it is never destroyed). A rewind step that starts one move after its
+// last collapse puts it back and makes its cell support again.
+//
+// The cell key is the tile's present position rounded to whole numbers,
+// then raised by the registration's yOffset.
+
+#include "platform/core/math.h"
+#include "platform/scene/behaviour.h"
+
+#include <cstdint>
+
+namespace tumble {
+
+class AddToAllowedLocations;
+class GameController;
+class RigidBody;
+
+class CollapseScript : public BehaviourOf<CollapseScript> {
+private:
+    GameController* game = nullptr;
+    RigidBody* rbody = nullptr;
+    AddToAllowedLocations* allowed = nullptr;
+    Vec3 originalPos{0, 0, 0};
+    int32_t moveWhenFell = 0;
+
+public:
+    void Start() override;
+    void OnTriggerExit(Collider& other) override;
+    const MethodTable& Methods() const override;
+
+    void path_OnRewind();
+
+    // For the state dump: where the tile belongs, and whether it has collapsed.
+    Vec3 OriginalPosition() const { return originalPos; }
+    bool Fallen() const;
+
+private:
+    Vec3 CellKey() const;
+};
+
+}  // namespace tumble
