@@ -89,7 +89,12 @@ async function open(query = '') {
   const page = await context.newPage();
   const problems = [];
   page.on('pageerror', (e) => problems.push(String(e)));
-  page.on('console', (m) => { if (m.type() === 'error') problems.push(m.text()); });
+  page.on('console', (m) => {
+    if (m.type() === 'error' || /GL_INVALID|WebGL: /.test(m.text())) problems.push(m.text());
+  });
+  await page.addInitScript(() => {
+    document.addEventListener('webglcontextlost', () => console.error('WebGL context lost'), true);
+  });
   await page.goto(base + query);
   await page.waitForFunction(() => document.body.dataset.state !== 'loading', null, { timeout: 60000 });
   const state = await page.evaluate(() => document.body.dataset.state);
@@ -122,13 +127,43 @@ async function touchGesture(page, from, to, steps = 6) {
 
 const swipe = (page, from, to) => touchGesture(page, [from], [to]);
 
-// A finger down and up on the middle of the named widget.
+// A finger down and up on the middle of the named widget (the first of
+// that name in reading order, top to bottom, left to right).
 async function tap(page, name) {
   const widgets = await page.evaluate(() => Module.widgets());
-  const w = widgets.filter((x) => x.name === name).pop();
+  const w = widgets.filter((x) => x.name === name).sort((a, b) => a.top - b.top || a.left - b.left)[0];
   assert.ok(w, `no widget "${name}" among ${widgets.map((x) => x.name).join(', ')}`);
   const at = [w.left + w.width / 2, w.top + w.height / 2];
   await touchGesture(page, [at], [at], 2);
+}
+
+const hasWidget = (page, name) => page.evaluate((n) => Module.widgets().some((w) => w.name === n), name);
+
+async function scene(page, buildIndex) {
+  await page.waitForFunction((i) => Module.dumpState().buildIndex === i, buildIndex, { timeout: 20000 });
+  await settle(page);
+}
+
+// Swipes for the move letters, with the camera as the level starts.
+const swipes = { W: [[195, 600], [195, 380]], S: [[195, 380], [195, 600]], A: [[300, 500], [90, 500]], D: [[90, 500], [300, 500]] };
+
+async function swipeMoves(page, letters) {
+  for (const letter of letters) {
+    const before = (await dump(page)).moveCount;
+    await swipe(page, ...swipes[letter]);
+    await page.waitForFunction((n) => Module.dumpState().moveCount > n || Module.dumpState().isWin, before, { timeout: 10000 });
+    await settle(page);
+  }
+}
+
+// Pause, press a button on the pause panel, and play on.
+async function fromPausePanel(page, button) {
+  await tap(page, 'Pause Button');
+  await page.waitForFunction(() => Module.widgets().some((w) => w.name === 'Save'), null, { timeout: 5000 });
+  await tap(page, button);
+  await settle(page);
+  if (await hasWidget(page, 'Resume')) await tap(page, 'Resume');
+  await settle(page);
 }
 
 function oneStep(a, b) {
@@ -154,13 +189,17 @@ test('the page fills the phone screen at full pixel density, both ways up', asyn
   await page.close();
 });
 
-test('a swipe rolls the cube the way the keys do, and rewind takes it back', async () => {
-  const page = await open('?level=2');
-  await settle(page);
+test('from the menu to level 1 by taps; a swipe rolls the cube the way the keys do; rewind takes it back', async () => {
+  const page = await open();
+  await scene(page, 0);
+  await tap(page, 'Start');
+  await scene(page, 1);
+  await tap(page, 'Level Button');
+  await scene(page, 2);
   const start = await dump(page);
   assert.equal(start.moveCount, 0);
 
-  await swipe(page, [195, 600], [195, 380]);  // up the screen
+  await swipe(page, ...swipes.W);  // up the screen
   await page.waitForFunction(() => Module.dumpState().moveCount === 1, null, { timeout: 10000 });
   await settle(page);
   const swiped = await dump(page);
@@ -169,9 +208,7 @@ test('a swipe rolls the cube the way the keys do, and rewind takes it back', asy
   await tap(page, 'Rewind Button');
   await page.waitForFunction(() => Module.dumpState().moveCount === 0, null, { timeout: 10000 });
   await settle(page);
-  const back = await dump(page);
-  assert.deepEqual(back.player.cell, start.player.cell);
-  assert.equal(back.moveCount, 0);
+  assert.deepEqual((await dump(page)).player.cell, start.player.cell);
 
   // The same roll from the keyboard: W is forward, as the swipe up was.
   await page.keyboard.press('KeyW');
@@ -245,53 +282,100 @@ test('the browser neither scrolls nor zooms under the player\'s fingers', async 
   await page.close();
 });
 
-test('a reload keeps the settings and the saved game', async () => {
+test('a level won by swipes stays won after a reload', async () => {
+  const build = JSON.parse(await readFile(path.join(here, '../../data/build.json'), 'utf8'));
+  const level = JSON.parse(await readFile(path.join(here, '../../data/scenes', build.scenes[2]), 'utf8'));
   let page = await open('?level=2');
   await settle(page);
-  await page.evaluate(() => Module.setSetting('Web Test Mark', 41));
-  await page.evaluate(() => Module.play('D'));
+  const before = await page.evaluate(() => Module.settings());
+  await swipeMoves(page, level.solution);
+  assert.equal((await dump(page)).isWin, true);
   await settle(page);
-  await page.evaluate(() => Module.play('K'));  // save from the pause panel
+  const won = await page.evaluate(() => Module.settings());
+  assert.notDeepEqual(won, before, 'winning changed no setting');
+
+  await page.reload();
+  await page.waitForFunction(() => document.body.dataset.state === 'running', null, { timeout: 60000 });
+  assert.deepEqual(await page.evaluate(() => Module.settings()), won);
+  assert.deepEqual(JSON.parse(await page.evaluate(() => localStorage.getItem('tumble.settings'))), won);
+  await page.close();
+});
+
+test('a game saved from the pause panel loads after a reload; settings stay too', async () => {
+  let page = await open('?level=3');
   await settle(page);
+  await page.evaluate(() => Module.setSetting('Camera Pan Speed', 0.75, 'float'));
+  await swipeMoves(page, 'W');
+  await fromPausePanel(page, 'Save');
   const saved = await dump(page);
   assert.equal(saved.moveCount, 1);
   await page.evaluate(() => Module.persistIdle());
-  const stored = await page.evaluate(() => JSON.parse(localStorage.getItem('tumble.settings')));
-  assert.equal(stored.ints['Web Test Mark'], 41);
 
   await page.reload();
   await page.waitForFunction(() => document.body.dataset.state === 'running', null, { timeout: 60000 });
   await settle(page);
-  assert.equal((await page.evaluate(() => Module.settings())).ints['Web Test Mark'], 41);
+  assert.equal((await page.evaluate(() => Module.settings())).floats['Camera Pan Speed'], 0.75);
   assert.equal((await dump(page)).moveCount, 0);
-  await page.evaluate(() => Module.play('L'));  // load
-  await settle(page);
+  await fromPausePanel(page, 'Load');
   const loaded = await dump(page);
   assert.equal(loaded.moveCount, saved.moveCount);
   assert.deepEqual(loaded.player.cell, saved.player.cell);
   await page.close();
 });
 
-test('a level on a phone screen, and what the page costs to fetch', async () => {
-  const page = await open('?level=2');
-  await settle(page);
-  for (let i = 0; i < 10; ++i) await page.evaluate(() => new Promise(requestAnimationFrame));
-  const file = path.join(outDir, 'level-2-phone.png');
-  const png = await page.screenshot({ path: file });
-  // The picture is a drawn scene, not one flat colour.
-  const colours = await page.evaluate(async (b64) => {
+// Distinct colours in a PNG (every 97th pixel), inside a CSS-pixel box if given.
+async function colours(page, png, box) {
+  return page.evaluate(async ([b64, box, ratio]) => {
     const img = new Image();
     img.src = 'data:image/png;base64,' + b64;
     await img.decode();
     const c = new OffscreenCanvas(img.width, img.height);
     const g = c.getContext('2d');
     g.drawImage(img, 0, 0);
-    const px = g.getImageData(0, 0, img.width, img.height).data;
+    const r = box ? box.map((v) => Math.round(v * ratio)) : [0, 0, img.width, img.height];
+    const px = g.getImageData(r[0], r[1], r[2], r[3]).data;
     const seen = new Set();
     for (let i = 0; i < px.length; i += 4 * 97) seen.add((px[i] << 16) | (px[i + 1] << 8) | px[i + 2]);
     return seen.size;
-  }, png.toString('base64'));
-  figures.screenshotColours = colours;
+  }, [png.toString('base64'), box, ratio]);
+}
+
+test('screenshots: a level at each quality both ways up, the level select with its previews; what the page costs to fetch', async () => {
+  const page = await open('?level=2');
+  figures.levelColours = {};
+  for (const quality of [0, 1, 2]) {
+    await page.evaluate((q) => Module.setSetting('Quality Level', q), quality);
+    await page.evaluate(() => Module.persistIdle());
+    await page.reload();
+    await page.waitForFunction(() => document.body.dataset.state === 'running', null, { timeout: 60000 });
+    await settle(page);
+    for (let i = 0; i < 10; ++i) await page.evaluate(() => new Promise(requestAnimationFrame));
+    const shot = await page.screenshot({ path: path.join(outDir, `level-1-phone-q${quality}.png`) });
+    // The band between the top and bottom buttons is all 3D view.
+    figures.levelColours[quality] = await colours(page, shot, [0, 150, phone.width, 500]);
+    assert.ok(figures.levelColours[quality] > 8, `quality ${quality}: only ${figures.levelColours[quality]} colours in the 3D view`);
+  }
+  await page.setViewportSize({ width: phone.height, height: phone.width });
+  await page.waitForFunction(() => document.getElementById('canvas').width === 844 * 3);
+  for (let i = 0; i < 10; ++i) await page.evaluate(() => new Promise(requestAnimationFrame));
+  const landscape = await page.screenshot({ path: path.join(outDir, 'level-1-phone-landscape.png') });
+  assert.ok(await colours(page, landscape, [0, 80, phone.height, 230]) > 8, 'landscape 3D view is flat');
+  assert.deepEqual(page.problems, []);
+  await page.close();
+
+  const select = await open('?level=1');
+  await settle(select);
+  for (let i = 0; i < 10; ++i) await select.evaluate(() => new Promise(requestAnimationFrame));
+  const shot = await select.screenshot({ path: path.join(outDir, 'level-select-phone.png') });
+  const first = (await select.evaluate(() => Module.widgets())).filter((w) => w.name === 'Level Button')
+    .sort((a, b) => a.top - b.top || a.left - b.left)[0];
+  assert.ok(first, 'the level select shows level buttons');
+  // The first level's card shows its preview picture, not a flat card.
+  figures.previewColours = await colours(select, shot, [first.left, first.top, first.width, first.height / 2]);
+  assert.ok(figures.previewColours > 8, `only ${figures.previewColours} colours on the first level's card`);
+  assert.deepEqual(select.problems, []);
+  await select.close();
+
   figures.transfer = {};
   for (const name of ['tumble.wasm', 'tumble.js', 'tumble.data', 'index.html', 'page.js']) {
     const body = await readFile(path.join(site, name));
@@ -299,6 +383,4 @@ test('a level on a phone screen, and what the page costs to fetch', async () => 
   }
   figures.transfer.totalGzip = Object.values(figures.transfer).reduce((n, f) => n + f.gzip, 0);
   console.log('figures: ' + JSON.stringify(figures));
-  assert.ok(colours > 8, `only ${colours} colours on screen`);
-  await page.close();
 });
