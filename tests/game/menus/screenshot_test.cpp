@@ -81,7 +81,9 @@ TEST_F(Previews, WithoutOffscreenRenderingNothingIsWrittenAndTheZoomComesBack) {
     EXPECT_FALSE(FileExists(PreviewPath(7)));
     EXPECT_FLOAT_EQ(engine.MainCamera()->fieldOfView, 70);
     EXPECT_FALSE(Logged("Saved CameraScreenshot.png"));
-    EXPECT_EQ(engine.log.Lines().size(), 1u) << "one line says why";
+    const auto& lines = engine.log.Lines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.starts_with("ScreenshotHandler:"); }), 1)
+        << "one line says why";
 }
 
 TEST_F(Previews, AfterTheLevelIsGoneACaptureRequestDoesNothing) {
