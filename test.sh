@@ -15,4 +15,11 @@ if [[ "${TUMBLE_SKIP_ASAN:-0}" != 1 ]]; then
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     ctest --test-dir build/asan --output-on-failure -j "$(tumble_jobs)" --timeout 900
 fi
+if command -v em++ >/dev/null 2>&1 && command -v chromium >/dev/null 2>&1 && command -v npm >/dev/null 2>&1; then
+  echo "== the web build in headless Chromium, with real touch events"
+  tumble_configure_and_build web
+  (cd web && npm ci --no-audit --no-fund --loglevel=error && node --test tests/)
+else
+  echo "== web build and browser test skipped: needs emscripten, chromium and npm"
+fi
 echo "== all tests passed"
