@@ -195,6 +195,16 @@ Vec2 CanvasPixels(long x, long y) {
 
 // ---------------------------------------------------------------- events
 
+// Browsers start sound only from a tap, click or key press, and making the
+// music loop takes a moment of its own: both wait for the player's first
+// gesture rather than delaying the first frame. Called from inside the
+// gesture's event handler, so the audio context may start at once.
+void StartSoundOnFirstGesture() {
+#ifdef TUMBLE_HAS_WINDOW
+    if (!app->audio) app->audio = std::make_unique<AudioPlayer>();
+#endif
+}
+
 EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void*) {
     BrowserInput& in = app->input.browser;
     for (int i = 0; i < e->numTouches; ++i) {
@@ -204,7 +214,10 @@ EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void*) {
         switch (type) {
             case EMSCRIPTEN_EVENT_TOUCHSTART: in.TouchStart(t.identifier, p); break;
             case EMSCRIPTEN_EVENT_TOUCHMOVE: in.TouchMove(t.identifier, p); break;
-            case EMSCRIPTEN_EVENT_TOUCHEND: in.TouchEnd(t.identifier, p); break;
+            case EMSCRIPTEN_EVENT_TOUCHEND:
+                in.TouchEnd(t.identifier, p);
+                StartSoundOnFirstGesture();
+                break;
             default: in.TouchCancel(t.identifier); break;
         }
     }
@@ -215,7 +228,10 @@ EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void*) {
     BrowserInput& in = app->input.browser;
     Vec2 p = CanvasPixels(e->targetX, e->targetY);
     switch (type) {
-        case EMSCRIPTEN_EVENT_MOUSEDOWN: in.MouseDown(e->button, p); break;
+        case EMSCRIPTEN_EVENT_MOUSEDOWN:
+            in.MouseDown(e->button, p);
+            StartSoundOnFirstGesture();
+            break;
         case EMSCRIPTEN_EVENT_MOUSEUP: in.MouseUp(e->button, p); break;
         default: in.MouseMove(p); break;
     }
@@ -234,10 +250,12 @@ EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void*) {
     if (e->ctrlKey || e->metaKey || e->altKey) return EM_FALSE;  // the browser's own shortcuts
     std::optional<Key> k = BrowserInput::KeyFromCode(e->code);
     if (!k) return EM_FALSE;
-    if (type == EMSCRIPTEN_EVENT_KEYDOWN)
+    if (type == EMSCRIPTEN_EVENT_KEYDOWN) {
         app->input.browser.KeyDown(*k);
-    else
+        StartSoundOnFirstGesture();
+    } else {
         app->input.browser.KeyUp(*k);
+    }
     return EM_TRUE;  // arrows and space do not scroll the page
 }
 
@@ -311,7 +329,6 @@ bool StartDrawing(WebApp& a, std::string& error) {
     if (!a.renderer->Init(a.engine.contentDir, a.engine.dataDir, error)) return false;
     a.renderer->SetQualityLevel(a.engine.qualityLevel());
     a.engine.SetRenderBackend(a.renderer.get());
-    a.audio = std::make_unique<AudioPlayer>();
     return true;
 }
 #endif

@@ -105,6 +105,12 @@
   Module.atRest = function () {
     return ccall('tumble_at_rest', 'number', [], []) === 1;
   };
+  // The music's audio context: 'running' once a gesture has started the
+  // sound, 'suspended' when the browser holds it back, 'off' before.
+  Module.soundState = function () {
+    var al = typeof AL !== 'undefined' ? AL : null;
+    return al && al.currentCtx && al.currentCtx.audioCtx ? al.currentCtx.audioCtx.state : 'off';
+  };
   Module.frameCount = function () {
     return ccall('tumble_frame_count', 'number', [], []);
   };

@@ -36,7 +36,9 @@
     print: function (text) { console.log(text); },
     printErr: function (text) { console.warn(text); },
     setStatus: function (text) { if (document.body.dataset.state === 'loading') show(text || 'Loading…', 'loading'); },
-    // Milliseconds from the start of the page's load to the first frame.
+    // Milliseconds from the start of the page's load: code and data ready,
+    // then the first frame drawn.
+    onRuntimeInitialized: function () { window.Module.runtimeReadyMs = performance.now(); },
     onFirstFrame: function () {
       window.Module.firstFrameMs = performance.now();
       show('', 'running');

@@ -173,7 +173,10 @@ function oneStep(a, b) {
 
 test('the page fills the phone screen at full pixel density, both ways up', async () => {
   const page = await open('?level=2');
-  figures.firstFrameMs = Math.round(await page.evaluate(() => Module.firstFrameMs));
+  Object.assign(figures, await page.evaluate(() => ({
+    runtimeReadyMs: Math.round(Module.runtimeReadyMs),
+    firstFrameMs: Math.round(Module.firstFrameMs),
+  })));
   const size = () => page.evaluate(() => {
     const c = document.getElementById('canvas');
     return { w: c.width, h: c.height, cssW: c.clientWidth, cssH: c.clientHeight, scrollW: document.documentElement.scrollWidth };
@@ -192,8 +195,11 @@ test('the page fills the phone screen at full pixel density, both ways up', asyn
 test('from the menu to level 1 by taps; a swipe rolls the cube the way the keys do; rewind takes it back', async () => {
   const page = await open();
   await scene(page, 0);
+  // Sound waits for the first gesture, as browsers want.
+  assert.equal(await page.evaluate(() => Module.soundState()), 'off');
   await tap(page, 'Start');
   await scene(page, 1);
+  await page.waitForFunction(() => Module.soundState() === 'running', null, { timeout: 10000 });
   await tap(page, 'Level Button');
   await scene(page, 2);
   const start = await dump(page);
