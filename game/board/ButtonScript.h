@@ -8,7 +8,13 @@
 // not recorded in the path's history.
 //
 // Each touch that passes the checks acts, so the trigger volume decides how
-// many touches one roll onto the button gives (see the button templates).
+// many touches one roll onto the button gives. The cube's and blocks' side
+// colliders are slabs at their faces: the templates of the other modes
+// cover the whole cell (every slab touches on arrival, none leaves before
+// departure), while the toggle template's trigger lies within the slab on
+// its -x face, so each visit is one switch from the other three sides. A
+// level turns a toggle button so that its -x side faces a cell nothing
+// rolls from or to: from there a visit switches twice, or not at all.
 
 #include "game/board/ButtonMode.h"
 #include "platform/scene/behaviour.h"

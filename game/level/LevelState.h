@@ -10,7 +10,8 @@ namespace tumble {
 class Engine;
 
 // Keys: buildIndex, moveCount, isWin, stars, player, statics, walkable,
-// blocks, teleporters, bullets, log (withLog) and, on menu scenes, settings.
+// blocks, tubes, paths, collapsingTiles, teleporters, bullets, log
+// (withLog) and, on menu scenes, settings.
 nlohmann::json DumpLevelState(Engine& engine, bool withLog = true);
 
 // The player is idle and not falling, no block moves, and no rewind,
