@@ -1,6 +1,8 @@
 #include "game/devices/ColorController.h"
 
+#include "game/devices/ColourGlyphs.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/scene/engine.h"
 #include "platform/scene/game_object.h"
 
 namespace tumble {
@@ -24,7 +26,10 @@ void ColorController::SetColor(int newIndex) {
     // frame look it up too, rather than dropping the colour.
     if (gameObject().tag == "Bullet" || !rend) rend = gameObject().GetComponent<MeshRenderer>();
     if (newIndex < 0 || newIndex >= static_cast<int>(colors.size())) return;
-    if (rend) rend->material.SetColor("_Color", colors[static_cast<size_t>(newIndex)]);
+    if (rend) {
+        rend->material.SetColor("_Color", colors[static_cast<size_t>(newIndex)]);
+        rend->glyph = ColourGlyphFor(engine().settings(), newIndex);
+    }
     thisColorIndex = newIndex;
 }
 

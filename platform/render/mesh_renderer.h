@@ -29,6 +29,9 @@ public:
     std::string meshName = "cube";
     Material material;
     bool castShadows = true;
+    // A high-contrast symbol on the mesh's top, upright for the camera:
+    // 0 dot, 1 cross, 2 triangle, 3 square, 4 ring; anything else none.
+    int glyph = -1;
 
     // The mesh drawn: the shared built-in one until the game changes it.
     std::shared_ptr<const Mesh> mesh() const;

@@ -162,6 +162,7 @@ bool GlRenderer::Init(const std::string& contentDir, const std::string& dataDir,
     if (!shadowProgram_.Build("shadow", kShadowVertex, kShadowFragment, error)) return false;
     if (!skyProgram_.Build("sky", kSkyVertex, kSkyFragment, error)) return false;
     if (!painter_.Init(contentDir, error)) return false;
+    if (!glyphs_.Init(error)) return false;
     textures_.SetFolders(contentDir, dataDir);
     glGenVertexArrays(1, &emptyVao_);
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples_);
@@ -394,6 +395,12 @@ void GlRenderer::DrawScene(Engine& engine, Camera& camera, RenderTarget& target)
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }
+    std::vector<GlyphDecals::Item> glyphs;
+    for (const Draw& d : draws)
+        if (d.renderer->glyph >= 0)
+            glyphs.push_back({d.renderer->glyph, d.model, d.mesh->boundsMin, d.mesh->boundsMax, d.boundsMin, d.boundsMax,
+                              d.renderer->material.color.a});
+    glyphs_.Draw(glyphs, proj * view, camera.transform().forward(), emptyVao_);
     glActiveTexture(GL_TEXTURE0);
     glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);

@@ -5,7 +5,7 @@
 // camera's skyBottom (bottom of the picture) to skyTop (top); then the
 // interface at the window's full resolution; then, after F3, a frame-time
 // readout. Renderers whose colour has alpha below 1 are blended, farthest
-// first, after the opaque ones.
+// first, after the opaque ones; renderers' glyphs go on top of all of them.
 //
 // Quality levels (by index, clamped to 0..2):
 //   0 low     3D at 75% resolution, no multisampling, no shadows
@@ -17,6 +17,7 @@
 
 #include "platform/render/image.h"
 #include "platform/scene/engine.h"
+#include "platform/window/glyph_decals.h"
 #include "platform/window/mesh_cache.h"
 #include "platform/window/render_target.h"
 #include "platform/window/shader_program.h"
@@ -90,6 +91,7 @@ private:
     MeshCache meshes_;
     TextureCache textures_;
     WidgetPainter painter_;
+    GlyphDecals glyphs_;
     RenderTarget sceneTarget_, resolveTarget_, imageTarget_, imageResolve_;
     const Scene* lastScene_ = nullptr;
     std::chrono::steady_clock::time_point lastFrame_{};

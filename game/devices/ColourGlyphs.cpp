@@ -1,0 +1,24 @@
+#include "game/devices/ColourGlyphs.h"
+
+#include "game/devices/ColorController.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/game_object.h"
+
+namespace tumble {
+
+bool ColourGlyphsShown(const SettingsStore& settings) {
+    return !settings.HasKey(kColourGlyphsKey) || settings.GetInt(kColourGlyphsKey) != 0;
+}
+
+int ColourGlyphFor(const SettingsStore& settings, int colourIndex) {
+    bool inPalette = colourIndex >= 0 && colourIndex < static_cast<int>(ColorController::colors.size());
+    return inPalette && ColourGlyphsShown(settings) ? colourIndex : -1;
+}
+
+void RefreshColourGlyphs(Engine& engine) {
+    for (ColorController* c : engine.FindComponents<ColorController>(true))
+        if (auto* r = c->gameObject().GetComponent<MeshRenderer>()) r->glyph = ColourGlyphFor(engine.settings(), c->thisColorIndex);
+}
+
+}  // namespace tumble
