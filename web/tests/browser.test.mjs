@@ -254,6 +254,48 @@ test('two fingers pan the camera round the level and pinch zooms it', async () =
   await page.close();
 });
 
+test('on a desktop browser the mouse drags, turns and zooms, and keys roll', async () => {
+  const desk = await browser.newContext({ viewport: { width: 1280, height: 720 }, deviceScaleFactor: 1 });
+  const page = await desk.newPage();
+  const problems = [];
+  page.on('pageerror', (e) => problems.push(String(e)));
+  await page.goto(base + '?level=2');
+  await page.waitForFunction(() => document.body.dataset.state === 'running', null, { timeout: 60000 });
+  await settle(page);
+  const start = await dump(page);
+  const frames = (n) => page.evaluate(async (k) => { for (let i = 0; i < k; ++i) await new Promise(requestAnimationFrame); }, n);
+
+  // Left-button drag to the right: one finger, a swipe.
+  await page.mouse.move(500, 400);
+  await page.mouse.down();
+  for (let x = 520; x <= 700; x += 20) { await page.mouse.move(x, 400); }
+  await page.mouse.up();
+  await page.waitForFunction(() => Module.dumpState().moveCount === 1, null, { timeout: 10000 });
+  await settle(page);
+  assert.ok(oneStep(start.player.cell, (await dump(page)).player.cell));
+
+  // The wheel pinches: away from the user zooms out.
+  const before = await page.evaluate(() => Module.camera());
+  await page.mouse.wheel(0, 300);
+  await frames(10);
+  const out = await page.evaluate(() => Module.camera());
+  assert.ok(out.fieldOfView > before.fieldOfView, `${before.fieldOfView} -> ${out.fieldOfView}`);
+
+  // Right-button drag: two fingers together, the camera turns.
+  await page.evaluate(() => Module.setSetting('Camera Pan Speed', 1, 'float'));
+  await page.mouse.move(400, 500);
+  await page.mouse.down({ button: 'right' });
+  for (let x = 420; x <= 800; x += 20) { await page.mouse.move(x, 500); await frames(1); }
+  await page.mouse.up({ button: 'right' });
+  await frames(20);
+  assert.notEqual((await page.evaluate(() => Module.camera())).yaw, out.yaw);
+
+  await page.keyboard.press('KeyS');
+  await page.waitForFunction(() => Module.dumpState().moveCount === 2, null, { timeout: 10000 });
+  assert.deepEqual(problems, []);
+  await desk.close();
+});
+
 test('the browser neither scrolls nor zooms under the player\'s fingers', async () => {
   const page = await open('?level=2');
   assert.equal(await page.evaluate(() => getComputedStyle(document.getElementById('canvas')).touchAction), 'none');
