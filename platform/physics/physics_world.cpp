@@ -5,6 +5,7 @@
 #include "platform/scene/game_object.h"
 
 #include <algorithm>
+#include <cmath>
 #include <unordered_map>
 
 namespace tumble {
@@ -12,6 +13,14 @@ namespace tumble {
 namespace {
 
 bool Live(const Collider* c) { return c->enabled && c->gameObject().activeInHierarchy(); }
+
+// Grid cells of two units: most colliders of the game are a cell or less.
+constexpr float kCell = 2.0f;
+int CellOf(float v) { return static_cast<int>(std::floor(std::clamp(v, -1e6f, 1e6f) / kCell)); }
+uint64_t CellKey(int x, int y, int z) {
+    auto u = [](int v) { return static_cast<uint64_t>(static_cast<uint32_t>(v + (1 << 20))) & 0x1FFFFF; };
+    return u(x) << 42 | u(y) << 21 | u(z);
+}
 
 bool SpheresOverlap(const SphereCollider& a, const SphereCollider& b) {
     Aabb ba = a.WorldBounds(), bb = b.WorldBounds();
@@ -53,55 +62,68 @@ std::vector<TriggerEvent> PhysicsWorld::Step(float dt) {
     }
 
     items_.clear();
-    std::unordered_map<uint64_t, Collider*> byId;
-    std::vector<Aabb> bounds;
-    bounds.reserve(colliders_.size());
+    byId_.clear();
     for (Collider* c : colliders_) {
-        byId[c->physicsId] = c;
+        byId_[c->physicsId] = c;
         if (!Live(c)) continue;
-        Aabb box = c->WorldBounds();
-        bounds.push_back(box);
-        items_.push_back({c, box.min.x, box.max.x});
+        items_.push_back({c, c->WorldBounds(), c->isTrigger, dynamic_cast<SphereCollider*>(c) != nullptr});
     }
-    // Keep each item's full box beside it for the narrow test.
-    std::vector<size_t> order(items_.size());
-    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::sort(order.begin(), order.end(), [&](size_t l, size_t r) {
-        if (items_[l].minX != items_[r].minX) return items_[l].minX < items_[r].minX;
-        return items_[l].collider->physicsId < items_[r].collider->physicsId;
+
+    // Broad phase: a uniform grid. Each box goes into every cell it covers;
+    // boxes sharing a cell are candidate pairs. A box too large for the grid
+    // is tested against everything.
+    cells_.clear();
+    big_.clear();
+    for (uint32_t i = 0; i < items_.size(); ++i) {
+        const Aabb& b = items_[i].box;
+        int x0 = CellOf(b.min.x), x1 = CellOf(b.max.x), y0 = CellOf(b.min.y), y1 = CellOf(b.max.y), z0 = CellOf(b.min.z),
+            z1 = CellOf(b.max.z);
+        long span = static_cast<long>(x1 - x0 + 1) * (y1 - y0 + 1) * (z1 - z0 + 1);
+        if (span > 27 || span <= 0) {
+            big_.push_back(i);
+            continue;
+        }
+        for (int x = x0; x <= x1; ++x)
+            for (int y = y0; y <= y1; ++y)
+                for (int z = z0; z <= z1; ++z) cells_.push_back({CellKey(x, y, z), i});
+    }
+    std::sort(cells_.begin(), cells_.end(), [](const CellEntry& l, const CellEntry& r) {
+        return l.key != r.key ? l.key < r.key : l.item < r.item;
     });
 
     std::unordered_set<PairKey, PairHash> now;
     now.reserve(pairs_.size() + 16);
-    std::vector<size_t> active;
-    for (size_t oi : order) {
-        const Item& it = items_[oi];
-        // Drop boxes that end before this one starts (touching is no overlap).
-        active.erase(std::remove_if(active.begin(), active.end(), [&](size_t k) { return items_[k].maxX <= it.minX; }),
-                     active.end());
-        for (size_t k : active) {
-            Collider* a = it.collider;
-            Collider* b = items_[k].collider;
-            if (!a->isTrigger && !b->isTrigger) continue;
-            if (&a->gameObject() == &b->gameObject()) continue;
-            if (!bounds[oi].Overlaps(bounds[k])) continue;
-            auto* sa = dynamic_cast<SphereCollider*>(a);
-            auto* sb = dynamic_cast<SphereCollider*>(b);
-            if (sa && sb && !SpheresOverlap(*sa, *sb)) continue;
-            uint64_t ia = a->physicsId, ib = b->physicsId;
-            now.insert(ia < ib ? PairKey{ia, ib} : PairKey{ib, ia});
-        }
-        active.push_back(oi);
+    auto test = [&](uint32_t i, uint32_t j) {
+        const Item& a = items_[i];
+        const Item& b = items_[j];
+        if (!a.trigger && !b.trigger) return;
+        if (&a.collider->gameObject() == &b.collider->gameObject()) return;
+        if (!a.box.Overlaps(b.box)) return;
+        if (a.sphere && b.sphere &&
+            !SpheresOverlap(static_cast<SphereCollider&>(*a.collider), static_cast<SphereCollider&>(*b.collider)))
+            return;
+        uint64_t ia = a.collider->physicsId, ib = b.collider->physicsId;
+        now.insert(ia < ib ? PairKey{ia, ib} : PairKey{ib, ia});
+    };
+    for (size_t r = 0; r < cells_.size();) {
+        size_t e = r;
+        while (e < cells_.size() && cells_[e].key == cells_[r].key) ++e;
+        for (size_t a = r; a < e; ++a)
+            for (size_t b = a + 1; b < e; ++b) test(cells_[a].item, cells_[b].item);
+        r = e;
     }
+    for (uint32_t i : big_)
+        for (uint32_t j = 0; j < items_.size(); ++j)
+            if (j != i && !(std::binary_search(big_.begin(), big_.end(), j) && j < i)) test(i, j);
 
     std::vector<PairKey> enters, leaves;
     for (const PairKey& k : now)
         if (!pairs_.count(k)) enters.push_back(k);
     for (const PairKey& k : pairs_) {
         if (now.count(k)) continue;
-        auto ia = byId.find(k.a), ib = byId.find(k.b);
+        auto ia = byId_.find(k.a), ib = byId_.find(k.b);
         // A side that was switched off or hidden ends its overlaps silently.
-        if (ia == byId.end() || ib == byId.end() || !Live(ia->second) || !Live(ib->second)) continue;
+        if (ia == byId_.end() || ib == byId_.end() || !Live(ia->second) || !Live(ib->second)) continue;
         leaves.push_back(k);
     }
     auto byKey = [](const PairKey& l, const PairKey& r) { return l.a != r.a ? l.a < r.a : l.b < r.b; };
@@ -112,12 +134,12 @@ std::vector<TriggerEvent> PhysicsWorld::Step(float dt) {
     std::vector<TriggerEvent> events;
     events.reserve((enters.size() + leaves.size()) * 2);
     for (const PairKey& k : enters) {
-        events.push_back({byId[k.a], byId[k.b], true});
-        events.push_back({byId[k.b], byId[k.a], true});
+        events.push_back({byId_[k.a], byId_[k.b], true});
+        events.push_back({byId_[k.b], byId_[k.a], true});
     }
     for (const PairKey& k : leaves) {
-        events.push_back({byId[k.a], byId[k.b], false});
-        events.push_back({byId[k.b], byId[k.a], false});
+        events.push_back({byId_[k.a], byId_[k.b], false});
+        events.push_back({byId_[k.b], byId_[k.a], false});
     }
     return events;
 }

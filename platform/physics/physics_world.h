@@ -10,12 +10,15 @@
 // it overlaps gives an enter. Sphere-sphere pairs are tested as spheres,
 // every other pair by boxes.
 //
-// Broad phase: sort and sweep along x over the colliders' world boxes, so a
-// step costs about n log n plus the overlapping pairs.
+// Broad phase: a uniform grid of two-unit cells over the colliders' world
+// boxes (sorted cell entries, so a step costs about n log n plus the pairs
+// that share a cell); boxes spanning many cells are tested against all.
 
 #include "platform/core/math.h"
+#include "platform/physics/collider.h"
 
 #include <cstdint>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -58,13 +61,22 @@ private:
     };
     struct Item {
         Collider* collider;
-        float minX, maxX;
+        Aabb box;
+        bool trigger;
+        bool sphere;
+    };
+    struct CellEntry {
+        uint64_t key;
+        uint32_t item;
     };
 
     std::vector<Collider*> colliders_;
     std::vector<RigidBody*> bodies_;
     std::unordered_set<PairKey, PairHash> pairs_;
     std::vector<Item> items_;
+    std::vector<CellEntry> cells_;
+    std::vector<uint32_t> big_;
+    std::unordered_map<uint64_t, Collider*> byId_;
     uint64_t nextId_ = 1;
 };
 
