@@ -4,8 +4,10 @@
 
 #include "game/devices/TubeScript.h"
 #include "game/level/LevelState.h"
+#include "platform/data/content_loader.h"
 #include "platform/physics/rigid_body.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tumble::testing {
@@ -200,6 +202,46 @@ INSTANTIATE_TEST_SUITE_P(
                       Refused{"flatArcToItself", R"({"launchHeight": 0, "targetPos": [0, 0, 0]})", "no real arc"},
                       Refused{"templateWithoutABlock", R"({"launchObject": "floor-tile"})", "needs a RigidBody"}),
     [](const ::testing::TestParamInfo<Refused>& i) { return std::string(i.param.what); });
+
+// The shipped tube level: the bridge to the goal stays up only while a block
+// holds its button, which sits behind a red gate the black cube cannot pass.
+// Blocks pass gates, but the cube cannot follow its block into the gate, so
+// a second thrown block has to push the first one on.
+class LaunchLevel : public LevelFixture {
+protected:
+    static int BuildIndex() {
+        std::vector<std::string> scenes = ContentLoader::LoadBuildList(std::string(TUMBLE_SOURCE_DIR) + "/data");
+        return static_cast<int>(std::find(scenes.begin(), scenes.end(), "level-04.json") - scenes.begin());
+    }
+    static std::string Solution() {
+        Json doc = ContentLoader::ReadJson(std::string(TUMBLE_SOURCE_DIR) + "/data/scenes/level-04.json");
+        return doc.at("solution").get<std::string>();
+    }
+};
+
+TEST_F(LaunchLevel, TheStoredSolutionWinsWithThreeStars) {
+    LoadBuildIndex(BuildIndex());
+    std::string moves = Solution();
+    Play(moves);
+    Json state = DumpLevelState(engine);
+    EXPECT_EQ(state["isWin"], true);
+    EXPECT_EQ(state["stars"], 3);
+    // R throws a block and is not a move.
+    EXPECT_EQ(PlayerScript::moveCount, static_cast<int>(moves.size() - std::count(moves.begin(), moves.end(), 'R')));
+    EXPECT_EQ(state["tubes"], Json::parse(R"([{"live": 2, "quota": 2}])"));
+    ASSERT_EQ(state["blocks"].size(), 2u);
+    EXPECT_EQ(state["blocks"][0]["cell"], Json::parse("[4, 1, 3]"));  // on the button
+    EXPECT_EQ(state["blocks"][1]["cell"], Json::parse("[4, 1, 2]"));  // in the gate
+}
+
+TEST_F(LaunchLevel, WithoutALaunchTheBridgeStaysDown) {
+    LoadBuildIndex(BuildIndex());
+    std::string moves = Solution();
+    std::erase(moves, 'R');
+    Play(moves);
+    EXPECT_FALSE(Controller().isWin);
+    EXPECT_TRUE(Controller().moveables.empty());
+}
 
 }  // namespace
 }  // namespace tumble::testing
