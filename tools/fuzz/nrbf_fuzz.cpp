@@ -3,9 +3,7 @@
 // back to bytes that read as the same record, and those bytes must be the
 // writer's fixed point.
 //
-//   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -I. \
-//       tools/fuzz/nrbf_fuzz.cpp platform/storage/nrbf_reader.cpp platform/storage/nrbf_writer.cpp -o nrbf_fuzz
-//   ./nrbf_fuzz -max_total_time=120 corpus/ tests/fixtures/nrbf/
+//   tools/fuzz.sh 120 nrbf     (builds build/fuzz, runs on the committed seeds)
 
 #include "platform/storage/nrbf.h"
 
