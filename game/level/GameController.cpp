@@ -85,6 +85,11 @@ void GameController::Update() {
     if (in.GetKeyDown(Key::F)) LoadNextLevel();
     // The rewind control's key (R belongs to the launch tubes).
     if (in.GetKeyDown(Key::Z) || in.GetKeyDown(Key::Backspace)) RewindButton();
+    // Escape (a gamepad's Start) pauses and resumes, as the pause panel's buttons do.
+    if (in.GetKeyDown(Key::Escape)) {
+        if (pausePanel && pausePanel->activeSelf()) ResumeButton();
+        else PauseButton();
+    }
 }
 
 void GameController::ResetPlayerFlags() {

@@ -1,5 +1,7 @@
 #include "platform/window/window_input.h"
 
+#include "platform/window/glfw_gamepad.h"
+
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 
@@ -154,6 +156,12 @@ void WindowInput::Poll(InputState& state) {
     state.pointerUp = leftReleased;
     state.pointerHeld = left_ || leftReleased;
     EmitTouches(state, cursor, leftPressed, leftReleased, rightPressed, rightReleased, cancel || liftPinch);
+
+    bool focused = glfwGetWindowAttrib(window_, GLFW_FOCUSED) == GLFW_TRUE;
+    int fw = 1, fh = 1;
+    glfwGetFramebufferSize(window_, &fw, &fh);
+    gamepad_.Apply(focused ? ReadGlfwGamepads() : GamepadState{}, {static_cast<float>(fw) * 0.5f, static_cast<float>(fh) * 0.5f},
+                   state);
 }
 
 void WindowInput::EmitTouches(InputState& state, Vec2 cursor, bool leftPressed, bool leftReleased, bool rightPressed,

@@ -12,7 +12,11 @@
 // within one frame still give the game a frame with the press and the next
 // with the release, so quick clicks are never lost. Losing the window's
 // focus lets go of every key and cancels touches.
+//
+// Gamepads join in as platform/input/gamepad.h describes, while the window
+// has the focus.
 
+#include "platform/input/gamepad.h"
 #include "platform/input/input.h"
 
 #include <array>
@@ -61,6 +65,7 @@ private:
     int pinchIdleFrames_ = 0;
     Vec2 pinchCentre_{0, 0};
     std::array<Vec2, 2> previous_{};  // last emitted finger positions
+    GamepadInput gamepad_;
 };
 
 }  // namespace tumble
