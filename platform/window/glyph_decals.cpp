@@ -108,7 +108,8 @@ void GlyphDecals::Draw(const std::vector<Item>& items, const Mat4& viewProj, Vec
         if (item.glyph < 0 || item.glyph >= kShapes || item.alpha <= 0) continue;
         float size = MiddleSize(item);
         if (!(size > 0)) continue;
-        float half = 0.32f * size;
+        // Bullets are small: their glyphs stay big enough to read.
+        float half = std::max(0.32f * size, 0.14f);
         Vec3 centre((item.worldMin.x + item.worldMax.x) * 0.5f, item.worldMax.y + std::max(0.004f, 0.01f * size),
                     (item.worldMin.z + item.worldMax.z) * 0.5f);
         program_.Set("uCentre", centre);

@@ -3,8 +3,8 @@
 // just above the top of its mesh, turned so that its up points away from
 // the camera (it reads upright on screen whatever the camera's turn), white
 // with a dark rim so it shows on any colour. Its size follows the mesh's
-// own scaled size, not its world box, so a rolling cube's glyph keeps its
-// size. Drawn after the meshes, tested against their depth, faded with the
+// own scaled size (with a floor, for bullets), not its world box, so a
+// rolling cube's glyph keeps its size. Drawn after the meshes, tested against their depth, faded with the
 // renderer's alpha; shapes are drawn in the shader, no textures.
 //
 // Needs the GL context the renderer uses.

@@ -161,7 +161,7 @@ protected:
         std::array<float, 3> s = {glm::length(Vec3(model[0])) * ext.x, glm::length(Vec3(model[1])) * ext.y,
                                   glm::length(Vec3(model[2])) * ext.z};
         std::sort(s.begin(), s.end());
-        float unit = 0.32f * s[1] / 1.12f;
+        float unit = std::max(0.32f * s[1], 0.14f) / 1.12f;
         Vec3 fwd = cam.transform().forward();
         Vec3 away = glm::normalize(Vec3(fwd.x, 0, fwd.z));
         Vec3 right(away.z, 0, -away.x);
