@@ -1,8 +1,8 @@
 #pragma once
-// A gamepad as the game's keys and touches. A source (GLFW's gamepad
-// mapping on the desktop, the browser's standard mapping) fills one
-// GamepadState a frame in this layout; ReadGamepad turns it into controls
-// and GamepadInput adds those to the frame's input state.
+// A gamepad as the game's keys and touches. A source fills one
+// GamepadState a frame in this layout, the common one of GLFW's gamepad
+// mapping and the browser's "standard" one; ReadGamepad turns it into
+// controls and GamepadInput adds those to the frame's input state.
 //
 // Bindings:
 //   d-pad, left stick        W / A / S / D down (up, left, down, right: world
