@@ -1,5 +1,6 @@
 #include "game/registration.h"
 
+#include "game/assist/AssistScript.h"
 #include "game/level/GameController.h"
 #include "game/menus/ScreenshotHandler.h"
 #include "game/player/PlayerScript.h"
@@ -16,6 +17,7 @@ void RegisterDeviceTypes(ComponentRegistry& r);
 void RegisterColourDeviceTypes(ComponentRegistry& r);
 void RegisterPersistenceTypes(ComponentRegistry& r);
 void RegisterMenuTypes(ComponentRegistry& r);
+void RegisterAssistTypes(ComponentRegistry& r);
 
 void RegisterGameTypes(ComponentRegistry& registry) {
     RegisterLevelTypes(registry);
@@ -27,6 +29,7 @@ void RegisterGameTypes(ComponentRegistry& registry) {
     RegisterColourDeviceTypes(registry);
     RegisterPersistenceTypes(registry);
     RegisterMenuTypes(registry);
+    RegisterAssistTypes(registry);
 }
 
 void ResetGameStatics() {
@@ -43,6 +46,7 @@ void ResetGameStatics() {
     PlayerScript::isFall = false;
     PlayerScript::posAtPause = {0, 0, 0};
     ScreenshotHandler::ResetStatics();
+    AssistScript::carry = {};
 }
 
 }  // namespace tumble

@@ -33,7 +33,7 @@ public:
     SaveScript* save = nullptr;
     int playerSpawnColorIndex = 0;
     bool isWin = false;
-    static inline int currentSceneIndex = 0;
+    static inline thread_local int currentSceneIndex = 0;
     Ref<Text> levelNameText;
     bool allowPause = true;
     Ref<GameObject> pausePanel;

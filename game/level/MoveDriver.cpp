@@ -1,5 +1,6 @@
 #include "game/level/MoveDriver.h"
 
+#include "game/assist/AssistScript.h"
 #include "game/level/GameController.h"
 #include "game/level/LevelState.h"
 #include "game/player/PlayerScript.h"
@@ -33,6 +34,10 @@ bool MoveDriver::Ready(Engine& engine, char letter) const {
             return gc->allowRewind && PlayerScript::moveQueue.empty();
         case 'K': case 'L':
             return idle && LevelAtRest(engine);
+        case 'Y': {
+            auto* assist = engine.FindObjectOfType<AssistScript>();
+            return assist && assist->CanRedo();
+        }
         default:
             return false;
     }
@@ -57,6 +62,7 @@ void MoveDriver::BeforeFrame(Engine& engine) {
         case 'D': input_.PressKey(Key::D); break;
         case 'R': input_.PressKey(Key::R); break;
         case 'Z': gc->RewindButton(); break;
+        case 'Y': engine.FindObjectOfType<AssistScript>()->RedoButton(); break;
         // The save and load controls sit on the pause panel: pause first.
         // A load that finds nothing leaves the panel open; a replay then
         // resumes, as a player would, so the next letter can be given.

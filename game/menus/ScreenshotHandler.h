@@ -18,7 +18,7 @@ class GameController;
 
 class ScreenshotHandler : public BehaviourOf<ScreenshotHandler> {
 private:
-    static inline ScreenshotHandler* instance = nullptr;
+    static inline thread_local ScreenshotHandler* instance = nullptr;
     Ref<Camera> myCamera;
     bool takeScreenshotOnNextFrame = false;
     static constexpr int SCREENSHOT_DIMENSION = 512;

@@ -20,7 +20,7 @@ class GameController;
 class SaveScript : public BehaviourOf<SaveScript> {
 public:
     GameController* game = nullptr;
-    static inline SaveInfo infoToSave;
+    static inline thread_local SaveInfo infoToSave;
 
     void Start() override;
     const MethodTable& Methods() const override;

@@ -67,20 +67,21 @@ public:
     std::vector<BoxCollider*> playerColliders;
 
     // The statics: the protocol between the player and the rest of the game.
-    static inline int32_t moveCount = 0;
-    static inline ColorController* playerColorCon = nullptr;
-    static inline bool restrictAllInput = false;
-    static inline bool allowRotate = true;
-    static inline bool allowForward = true;
-    static inline bool allowBack = true;
-    static inline bool allowLeft = true;
-    static inline bool allowRight = true;
-    static inline std::vector<MoveQueueItem> moveQueue;
-    static inline bool currentlyRewinding = false;
-    static inline bool detectTeleports = true;
-    static inline bool justFell = false;
-    static inline bool isFall = false;
-    static inline Vec3Int posAtPause{0, 0, 0};
+    // One set per thread, so a level played on a worker (the hint search) has its own.
+    static inline thread_local int32_t moveCount = 0;
+    static inline thread_local ColorController* playerColorCon = nullptr;
+    static inline thread_local bool restrictAllInput = false;
+    static inline thread_local bool allowRotate = true;
+    static inline thread_local bool allowForward = true;
+    static inline thread_local bool allowBack = true;
+    static inline thread_local bool allowLeft = true;
+    static inline thread_local bool allowRight = true;
+    static inline thread_local std::vector<MoveQueueItem> moveQueue;
+    static inline thread_local bool currentlyRewinding = false;
+    static inline thread_local bool detectTeleports = true;
+    static inline thread_local bool justFell = false;
+    static inline thread_local bool isFall = false;
+    static inline thread_local Vec3Int posAtPause{0, 0, 0};
 
     void Start() override;
     void Update() override;

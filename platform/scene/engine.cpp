@@ -34,6 +34,16 @@ const Template* Engine::FindTemplate(const std::string& name) const {
 // ---------------------------------------------------------------- frame
 
 void Engine::Frame(float realSeconds) {
+    while (fastForward && fastForward()) {
+        RenderBackend* shown = renderer_;
+        renderer_ = nullptr;
+        Step(kFixedFrameTime);
+        renderer_ = shown;
+    }
+    Step(realSeconds);
+}
+
+void Engine::Step(float realSeconds) {
     time.Advance(realSeconds);
 
     // 1. scene load asked for during the previous frame

@@ -79,11 +79,17 @@ public:
 
     // ---- frame loop ----
     void SetInputSource(InputSource* source) { inputSource_ = source; }
+    InputSource* inputSource() const { return inputSource_; }
     void SetRenderBackend(RenderBackend* backend) { renderer_ = backend; }
     // Null when headless.
     RenderBackend* renderBackend() const { return renderer_; }
     // Advances one frame of `realSeconds` (the fixed step when headless).
     void Frame(float realSeconds = kFixedFrameTime);
+    // Catching up (a replay played faster than it is shown): while set, each
+    // Frame first calls it, and each time it answers true runs one frame of
+    // the fixed step without rendering, then calls it again; once it answers
+    // false the frame proper runs. Its owner clears it, never from inside it.
+    std::function<bool()> fastForward;
 
     // ---- scenes ----
     void SetBuildList(std::vector<std::string> scenes, SceneBuilder builder);
@@ -165,6 +171,7 @@ public:
     const std::vector<Behaviour*>& behaviours() const { return behaviours_; }
 
 private:
+    void Step(float realSeconds);
     void RunStarts();
     void Dispatch(const std::vector<TriggerEvent>& events);
     void DestroyMarked();

@@ -1,0 +1,328 @@
+#include "game/assist/AssistScript.h"
+
+#include "game/assist/Solver.h"
+#include "game/board/MoveableScript.h"
+#include "game/devices/TubeScript.h"
+#include "game/level/GameController.h"
+#include "game/level/LevelState.h"
+#include "game/player/PlayerScript.h"
+#include "platform/data/content_loader.h"
+#include "platform/scene/engine.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace tumble {
+
+namespace {
+
+void Show(const Ref<GameObject>& o, bool shown) {
+    if (o) o->SetActive(shown);
+}
+
+int Launches(const std::string& letters) { return static_cast<int>(std::count(letters.begin(), letters.end(), 'R')); }
+
+// Turns the arrow (which points along +x) towards a move's direction.
+float YawOf(Direction d) {
+    switch (d) {
+        case Direction::Right: return 0;
+        case Direction::Forward: return -90;
+        case Direction::Left: return 180;
+        case Direction::Back: return 90;
+    }
+    return 0;
+}
+
+// Nothing under way that could still change the state: the level at rest,
+// or the cube falling for good (caught by a spike: nothing to land on and no
+// fall to undo by itself), which only a rewind or a restart mends.
+bool Settled(Engine& e, const GameController& gc) {
+    if (LevelAtRest(e)) return true;
+    const PlayerScript* p = gc.play;
+    if (!p || !PlayerScript::isFall || p->isBlockBelow || !PlayerScript::allowRotate || !PlayerScript::moveQueue.empty())
+        return false;
+    if (!gc.allowRewind || e.scheduler().CountNamed("Invoke:RevertFallForRewind") > 0) return false;
+    for (const MoveableScript* m : gc.moveables)
+        if (m->stillMoving) return false;
+    return true;
+}
+
+}  // namespace
+
+AssistScript::AssistScript(const AssistScript& other)
+    : BehaviourOf<AssistScript>(other),
+      redoButton(other.redoButton),
+      undoRestartButton(other.undoRestartButton),
+      hintText(other.hintText),
+      assistsUsedText(other.assistsUsedText),
+      hintArrow(other.hintArrow),
+      hintSeconds(other.hintSeconds),
+      hintMaxStates(other.hintMaxStates),
+      hintMaxDepth(other.hintMaxDepth) {}
+
+const MethodTable& AssistScript::Methods() const {
+    static const MethodTable t = MethodTableOf<AssistScript>()
+                                     .Call("RedoButton", &AssistScript::RedoButton)
+                                     .Call("UndoRestartButton", &AssistScript::UndoRestartButton)
+                                     .Call("HintButton", &AssistScript::HintButton)
+                                     .Call("WatchSolutionButton", &AssistScript::WatchSolutionButton);
+    return t;
+}
+
+bool AssistScript::StoredSolution(Engine& engine, int buildIndex, std::string& out, std::string& error) {
+    const auto& list = engine.buildList();
+    if (buildIndex < 0 || buildIndex >= static_cast<int>(list.size())) {
+        error = "no scene with build index " + std::to_string(buildIndex);
+        return false;
+    }
+    std::string file = engine.contentDir + "/scenes/" + list[static_cast<size_t>(buildIndex)];
+    try {
+        Json doc = ContentLoader::ReadJson(file);
+        if (!doc.contains("solution") || !doc["solution"].is_string()) {
+            error = file + ": no \"solution\" string";
+            return false;
+        }
+        out = doc["solution"].get<std::string>();
+        return true;
+    } catch (const DataError& e) {
+        error = e.what();
+        return false;
+    }
+}
+
+void AssistScript::Start() {
+    Engine& e = engine();
+    if (GameObject* gc = e.FindWithTag("GameController")) game_ = gc->GetComponent<GameController>();
+    buildIndex_ = e.activeBuildIndex();
+    Say("");
+    Show(undoRestartButton, false);
+
+    // A reload of this level in this very frame: a restart, or the wish to watch.
+    AssistCarry c = std::exchange(carry, AssistCarry{});
+    if (c.buildIndex != buildIndex_ || c.frame != e.time.frameCount) return;
+    if (c.kind == AssistCarry::Kind::Watch) {
+        std::string moves, why;
+        if (!StoredSolution(e, buildIndex_, moves, why)) {
+            e.log.Log("AssistScript: " + why);
+            return;
+        }
+        hintsUsed_ = c.hintsUsed;
+        watched_ = true;
+        replay_.Begin(e, moves, Replay::Speed::Normal);
+        Say("Watching the solution");
+    } else if (c.kind == AssistCarry::Kind::Restarted && !c.letters.empty()) {
+        undoLetters_ = std::move(c.letters);
+        undoRedo_ = std::move(c.redo);
+        hintsUsed_ = c.hintsUsed;
+        Show(undoRestartButton, true);
+    }
+}
+
+void AssistScript::Update() {
+    const InputState& in = engine().input;
+    if (in.GetKeyDown(Key::Y)) RedoButton();
+    if (in.GetKeyDown(Key::H)) HintButton();
+}
+
+void AssistScript::LateUpdate() {
+    if (!game_ || !game_->play) return;
+    Engine& e = engine();
+    timeline_.Observe(e, *game_->play);
+
+    if (!replay_.playing()) {
+        replay_.Stop();
+        if (undoing_) {
+            // The replay has put the level back where the player left it, redo list and all.
+            undoing_ = false;
+            timeline_.SetRedo(std::move(undoRedo_));
+            undoRedo_.clear();
+        }
+        if (watched_ && hintText && hintText->text == "Watching the solution") Say("");
+    }
+    // A move in the restarted level means the player has moved on.
+    if (!undoLetters_.empty() && !timeline_.steps().empty() && !undoing_) {
+        undoLetters_.clear();
+        undoRedo_.clear();
+        Show(undoRestartButton, false);
+    }
+
+    if (pendingLaunches_ > 0 && LevelAtRest(e) && !game_->isWin) {
+        // The launches of a redone step, as the R key makes them: every tube at once.
+        for (TubeScript* t : e.FindObjectsOfType<TubeScript>()) t->StartCoroutine("Launch");
+        timeline_.AddLaunch();
+        --pendingLaunches_;
+    }
+
+    if (hintWanted_ && Settled(e, *game_)) StartHintSearch();
+    if (search_.searching() && search_.Poll()) ShowHint(search_.result());
+    if (hintShown_ && timeline_.generation() != shownGeneration_) HideHint();
+
+    if (redoButton) redoButton->interactable = CanRedo();
+
+    if (game_->isWin && !sawWin_) {
+        sawWin_ = true;
+        hintWanted_ = false;
+        search_.Cancel();
+        HideHint();
+        ShowAssistsUsed();
+    }
+}
+
+void AssistScript::OnDestroy() {
+    search_.Cancel();
+    replay_.Stop();
+    // The level is being left; if it is loaded again in this same frame, that was a restart.
+    AssistCarry c;
+    c.buildIndex = buildIndex_;
+    c.frame = engine().time.frameCount;
+    c.hintsUsed = hintsUsed_;
+    if (watchRequested_) {
+        c.kind = AssistCarry::Kind::Watch;
+    } else if (!sawWin_) {
+        c.kind = AssistCarry::Kind::Restarted;
+        // Restarted again before moving: the restart before still waits to be undone.
+        bool offered = !undoLetters_.empty();
+        c.letters = offered ? undoLetters_ : timeline_.Letters();
+        c.redo = offered ? undoRedo_ : timeline_.redo();
+    }
+    carry = std::move(c);
+}
+
+GameObject* AssistScript::shownArrow() const {
+    GameObject* a = arrow_.Get();
+    return a && !a->isMarkedForDestroy() ? a : nullptr;
+}
+
+bool AssistScript::CanRedo() const {
+    if (!timeline_.CanRedo() || !game_ || game_->isWin || replay_.playing() || pendingLaunches_ > 0) return false;
+    // When a move key would be read and its move start at once (not in the
+    // tenth of a second after a landing, which the landing's release would overtake).
+    Engine& e = const_cast<AssistScript*>(this)->engine();
+    return PlayerScript::allowRotate && PlayerScript::moveQueue.empty() && !PlayerScript::restrictAllInput &&
+           !PlayerScript::isFall && game_->allowRewind &&
+           e.scheduler().CountNamed("resetMoveablesDestroyOnObstructedLandingDelayed") == 0;
+}
+
+void AssistScript::RedoButton() {
+    if (!CanRedo()) return;
+    TimelineStep s = timeline_.TakeRedo();
+    Direction d;
+    if (!s.letters.empty() && MoveTimeline::DirectionOf(s.letters[0], d)) {
+        // Queued as the keys queue a move: from the height the cube stands at.
+        PlayerScript& p = *game_->play;
+        Transform* body = p.transform().GetChild(0);
+        float y = body ? body->position().y : p.transform().position().y;
+        PlayerScript::moveQueue.emplace_back(d, RoundHalfEven(y), false);
+    }
+    pendingLaunches_ = Launches(s.letters);
+    HideHint();
+}
+
+void AssistScript::UndoRestartButton() {
+    if (!CanUndoRestart() || !timeline_.steps().empty() || !LevelAtRest(engine())) return;
+    undoing_ = true;
+    std::string moves = std::move(undoLetters_);
+    undoLetters_.clear();
+    Show(undoRestartButton, false);
+    HideHint();
+    replay_.Begin(engine(), std::move(moves), Replay::Speed::AtOnce);
+}
+
+void AssistScript::HintButton() {
+    if (!game_ || game_->isWin || replay_.playing() || HintSearching()) return;
+    HideHint();
+    hintWanted_ = true;
+    Say("Looking for a hint...");
+}
+
+void AssistScript::WatchSolutionButton() {
+    if (!game_ || replay_.playing()) return;
+    std::string moves, why;
+    if (!StoredSolution(engine(), buildIndex_, moves, why)) {
+        engine().log.Log("AssistScript: " + why);
+        Say("This level has no stored solution");
+        return;
+    }
+    watchRequested_ = true;
+    search_.Cancel();
+    game_->Restart();
+}
+
+void AssistScript::Say(const std::string& text) {
+    if (hintText) hintText->text = text;
+}
+
+void AssistScript::StartHintSearch() {
+    hintWanted_ = false;
+    hintGeneration_ = timeline_.generation();
+    hintStartKey_ = SolverStateKey(engine());
+    HintSearch::Request r;
+    r.contentDir = engine().contentDir;
+    r.buildIndex = buildIndex_;
+    r.startMoves = timeline_.Letters();
+    r.limits.maxStates = hintMaxStates;
+    r.limits.maxDepth = hintMaxDepth;
+    r.limits.maxSeconds = hintSeconds;
+    search_.Start(std::move(r));
+}
+
+void AssistScript::ShowHint(const SolveResult& r) {
+    if (timeline_.generation() != hintGeneration_) {
+        // The player moved while it was searched for: it no longer applies.
+        Say("");
+        return;
+    }
+    hintShown_ = true;
+    shownGeneration_ = hintGeneration_;
+    using Outcome = SolveResult::Outcome;
+    if (r.outcome == Outcome::Failed) {
+        engine().log.Log("AssistScript: hint search failed: " + r.error);
+        Say("No hint: the level could not be searched");
+        return;
+    }
+    if (r.startKey != hintStartKey_) {
+        engine().log.Log("AssistScript: the moves so far do not replay to this state; no hint");
+        Say("No hint for this position");
+        return;
+    }
+    if (r.outcome == Outcome::Unsolvable) {
+        Say("No solution from here: rewind or restart");
+        return;
+    }
+    if (r.outcome == Outcome::OutOfBudget) {
+        Say("No hint found in time");
+        return;
+    }
+    if (r.solution.empty()) {
+        Say("");
+        return;
+    }
+    ++hintsUsed_;
+    Direction d;
+    if (!MoveTimeline::DirectionOf(r.solution[0], d)) {
+        Say("Hint: launch (R)");
+        return;
+    }
+    Say("Hint: roll the way the arrow points");
+    if (!hintArrow || !game_->play) return;
+    Vec3 at = RoundVec(game_->play->transform().position()) + Vec3(0, 0.52f, 0);
+    GameObject& a = engine().Instantiate(*hintArrow, at, AngleAxis(YawOf(d), {0, 1, 0}), &game_->LevelRoot());
+    arrow_ = a.SelfRef();
+}
+
+void AssistScript::HideHint() {
+    if (arrow_) engine().Destroy(*arrow_);
+    arrow_ = {};
+    if (hintShown_) Say("");
+    hintShown_ = false;
+}
+
+void AssistScript::ShowAssistsUsed() {
+    if (!assistsUsedText) return;
+    std::string text;
+    if (hintsUsed_ > 0) text = "Hints used: " + std::to_string(hintsUsed_);
+    if (watched_) text += std::string(text.empty() ? "" : ", ") + "Solution watched";
+    assistsUsedText->text = text;
+}
+
+}  // namespace tumble

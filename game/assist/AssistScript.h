@@ -1,0 +1,105 @@
+#pragma once
+// Help beside the rules, on the level's "Assist" object:
+//   - Redo (button, Y key): after rewinds, plays the undone moves forward
+//     again, one per press, as ordinary moves through the move queue; a new
+//     move clears the list.
+//   - Undo restart: after a restart of the level, offers to go back to where
+//     the player was, replaying their moves from the start at once.
+//   - Hint (button, H key): the next move of a shortest solution from here,
+//     as an arrow on the cube, searched for in the background within a
+//     budget; or word that the level can no longer be won from here.
+//   - Watch solution: the level again from the start, playing its stored
+//     solution at normal speed.
+// Hints and a watched solution are named on the completion panel. None of
+// it changes a rule: moves go through the player's queue, launches through
+// the tubes' own task, replays through the real controls.
+
+#include "game/assist/AssistCarry.h"
+#include "game/assist/HintSearch.h"
+#include "game/assist/MoveTimeline.h"
+#include "game/assist/Replay.h"
+#include "platform/scene/behaviour.h"
+#include "platform/scene/template.h"
+#include "platform/ui/widgets.h"
+
+#include <string>
+#include <vector>
+
+namespace tumble {
+
+class GameController;
+
+class AssistScript : public BehaviourOf<AssistScript> {
+public:
+    Ref<Button> redoButton;
+    Ref<GameObject> undoRestartButton;
+    Ref<Text> hintText;
+    Ref<Text> assistsUsedText;
+    const Template* hintArrow = nullptr;
+    // The hint search's budget: wall-clock seconds (0: none) and states played.
+    float hintSeconds = 4;
+    int32_t hintMaxStates = 20000;
+    int32_t hintMaxDepth = 60;
+
+    // Kept across a reload of the same level.
+    static inline thread_local AssistCarry carry;
+
+    AssistScript() = default;
+    // A copy (a template made into a level) takes the level data, not the play so far.
+    AssistScript(const AssistScript& other);
+
+    void Start() override;
+    void Update() override;
+    void LateUpdate() override;
+    void OnDestroy() override;
+    const MethodTable& Methods() const override;
+
+    void RedoButton();
+    void UndoRestartButton();
+    void HintButton();
+    void WatchSolutionButton();
+
+    // The redo control would work now: something to redo, and a move key would be taken.
+    bool CanRedo() const;
+    bool CanUndoRestart() const { return !undoLetters_.empty() && !replay_.playing(); }
+    bool HintSearching() const { return hintWanted_ || search_.searching(); }
+    bool Replaying() const { return replay_.playing(); }
+    int hintsUsed() const { return hintsUsed_; }
+    bool solutionWatched() const { return watched_; }
+    const MoveTimeline& timeline() const { return timeline_; }
+    // The arrow shown for the last hint (null when none is shown).
+    GameObject* shownArrow() const;
+
+    // The level file's "solution" string for `buildIndex`; false (and why) when it has none.
+    static bool StoredSolution(Engine& engine, int buildIndex, std::string& out, std::string& error);
+
+private:
+    void Say(const std::string& text);
+    void StartHintSearch();
+    void ShowHint(const SolveResult& r);
+    void HideHint();
+    void ShowAssistsUsed();
+
+    GameController* game_ = nullptr;
+    int buildIndex_ = -1;
+    MoveTimeline timeline_;
+    Replay replay_;
+    HintSearch search_;
+    bool hintWanted_ = false;
+    uint64_t hintGeneration_ = 0;  // the timeline the search started from
+    std::string hintStartKey_;
+    uint64_t shownGeneration_ = 0;  // the timeline the hint shown is for
+    bool hintShown_ = false;
+    Ref<GameObject> arrow_;
+    int hintsUsed_ = 0;
+    bool watched_ = false;
+    bool watchRequested_ = false;
+    int pendingLaunches_ = 0;
+    bool sawWin_ = false;
+    // A restart to undo: the moves, the redo list and hints of the level left.
+    std::string undoLetters_;
+    std::vector<TimelineStep> undoRedo_;
+    bool undoing_ = false;
+};
+
+}  // namespace tumble

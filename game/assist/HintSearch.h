@@ -1,0 +1,58 @@
+#pragma once
+// One hint's search, in the background. Where the platform has threads it
+// runs on a worker with a solver (and so an engine) of its own, and the
+// game thread only polls for the result. Where it has none (the browser
+// build) the same search runs a slice of each Poll on the game thread, with
+// the game's statics put aside meanwhile. Either way the running level is
+// never touched.
+
+#include "game/assist/Solver.h"
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace tumble {
+
+class HintSearch {
+public:
+    struct Request {
+        std::string contentDir;
+        int buildIndex = -1;
+        std::string startMoves;
+        SolveLimits limits;
+    };
+
+    // Whether this build searches on a worker thread.
+    static const bool kOnWorker;
+    // Game-thread time each Poll may spend when searching without a worker.
+    static constexpr double kSliceSeconds = 0.006;
+
+    explicit HintSearch(bool onWorker = kOnWorker) : onWorker_(onWorker) {}
+    ~HintSearch() { Cancel(); }
+    HintSearch(const HintSearch&) = delete;
+    HintSearch& operator=(const HintSearch&) = delete;
+
+    // Starts a search, dropping any running one.
+    void Start(Request request);
+    // Once a frame: true on the call at which the result came in.
+    bool Poll();
+    // Ends a running search; its result is dropped.
+    void Cancel();
+    bool searching() const { return searching_; }
+    const SolveResult& result() const { return result_; }
+
+private:
+    bool onWorker_;
+    bool searching_ = false;
+    std::thread worker_;
+    std::atomic<bool> done_{false};
+    std::atomic<bool> cancel_{false};
+    SolveResult result_;
+    // Without a worker: the solver kept between searches, and the request.
+    std::unique_ptr<Solver> solver_;
+    std::string openedFor_;
+};
+
+}  // namespace tumble

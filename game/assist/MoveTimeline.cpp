@@ -1,0 +1,141 @@
+#include "game/assist/MoveTimeline.h"
+
+#include "game/devices/TubeScript.h"
+#include "game/level/LevelState.h"
+#include "game/player/PlayerScript.h"
+#include "platform/scene/engine.h"
+
+namespace tumble {
+
+namespace {
+
+bool Same(const MoveHistoryItem& a, const MoveHistoryItem& b) {
+    return a.direction == b.direction && a.yPos == b.yPos && a.colorIndex == b.colorIndex;
+}
+
+// a[from..] equals b[bFrom..], both running to their ends.
+bool SameTail(const std::vector<MoveHistoryItem>& a, size_t from, const std::vector<MoveHistoryItem>& b, size_t bFrom) {
+    if (a.size() - from != b.size() - bFrom) return false;
+    for (size_t i = 0; from + i < a.size(); ++i)
+        if (!Same(a[from + i], b[bFrom + i])) return false;
+    return true;
+}
+
+bool HasMove(const std::string& letters) {
+    Direction d;
+    return !letters.empty() && MoveTimeline::DirectionOf(letters[0], d);
+}
+
+}  // namespace
+
+char MoveTimeline::Letter(Direction d) {
+    switch (d) {
+        case Direction::Forward: return 'W';
+        case Direction::Left: return 'A';
+        case Direction::Back: return 'S';
+        case Direction::Right: return 'D';
+    }
+    return '\0';
+}
+
+bool MoveTimeline::DirectionOf(char letter, Direction& out) {
+    switch (letter) {
+        case 'W': out = Direction::Forward; return true;
+        case 'A': out = Direction::Left; return true;
+        case 'S': out = Direction::Back; return true;
+        case 'D': out = Direction::Right; return true;
+        default: return false;
+    }
+}
+
+void MoveTimeline::Observe(Engine& engine, const PlayerScript& player) {
+    const std::vector<MoveHistoryItem>& h = player.moveHistory;  // newest first
+    const bool rewinding = engine.scheduler().CountNamed("Rewind") > 0;
+    if (rewinding && !inRewind_) poppedInRewind_ = false;
+
+    const size_t n = last_.size(), m = h.size();
+    if (m == n + 1 && SameTail(h, 1, last_, 0)) {
+        // A move began; its step is done once the count has gone up.
+        char letter = Letter(h.front().direction);
+        if (!expected_.empty() && expected_.front() == letter)
+            expected_.pop_front();
+        else
+            NewAction();
+        steps_.push_back({std::string(1, letter), PlayerScript::moveCount + 1});
+        ++generation_;
+    } else if (m + 1 == n && SameTail(h, 0, last_, 1)) {
+        // The newest move was undone: by a rewind, or by itself (a fall with no landing).
+        if (!steps_.empty()) {
+            if (rewinding) redo_.push_back(steps_.back());
+            steps_.pop_back();
+        }
+        if (rewinding) poppedInRewind_ = true;
+        ++generation_;
+    } else if (m == n && m > 0 && SameTail(h, 1, last_, 1) && h.front().direction == last_.front().direction) {
+        // A fall that landed rewrote its own entry: the same move.
+    } else if (!SameTail(h, 0, last_, 0)) {
+        Rebuild(h);
+    }
+    last_ = h;
+
+    // A rewind undoes the launches of the move count it finds, even with no
+    // move to roll back (launches before the first move).
+    if (inRewind_ && !rewinding && !poppedInRewind_ && !steps_.empty() && !HasMove(steps_.back().letters) &&
+        steps_.back().count == PlayerScript::moveCount) {
+        redo_.push_back(steps_.back());
+        steps_.pop_back();
+        ++generation_;
+    }
+    inRewind_ = rewinding;
+
+    int live = 0;
+    for (TubeScript* t : engine.FindObjectsOfType<TubeScript>()) live += t->LiveObjects();
+    if (live > lastLive_ && engine.input.GetKeyDown(Key::R)) {
+        NewAction();
+        AddLaunch();
+    }
+    lastLive_ = live;
+
+    if (LevelAtRest(engine)) expected_.clear();
+}
+
+void MoveTimeline::NewAction() {
+    redo_.clear();
+    expected_.clear();
+}
+
+void MoveTimeline::AddLaunch() {
+    if (!steps_.empty() && steps_.back().count == PlayerScript::moveCount)
+        steps_.back().letters += 'R';
+    else
+        steps_.push_back({"R", PlayerScript::moveCount});
+    ++generation_;
+}
+
+TimelineStep MoveTimeline::TakeRedo() {
+    if (redo_.empty()) return {};
+    TimelineStep s = std::move(redo_.back());
+    redo_.pop_back();
+    if (HasMove(s.letters)) expected_.push_back(s.letters[0]);
+    return s;
+}
+
+std::string MoveTimeline::Letters() const {
+    std::string out;
+    for (const TimelineStep& s : steps_) out += s.letters;
+    return out;
+}
+
+void MoveTimeline::Rebuild(const std::vector<MoveHistoryItem>& history) {
+    steps_.clear();
+    const int32_t first = PlayerScript::moveCount - static_cast<int32_t>(history.size());
+    for (size_t i = history.size(); i-- > 0;)
+        steps_.push_back({std::string(1, Letter(history[i].direction)),
+                          first + static_cast<int32_t>(history.size() - i)});
+    redo_.clear();
+    expected_.clear();
+    rebuilt_ = true;
+    ++generation_;
+}
+
+}  // namespace tumble
