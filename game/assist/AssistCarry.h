@@ -15,7 +15,7 @@ struct AssistCarry {
     Kind kind = Kind::None;
     int buildIndex = -1;
     long frame = -1;  // the frame in which the level was left
-    std::string letters;
+    std::string actions;  // every control given in the level left (MoveTimeline::Actions)
     std::vector<TimelineStep> redo;
     int hintsUsed = 0;
 };

@@ -90,12 +90,17 @@ bool AssistScript::StoredSolution(Engine& engine, int buildIndex, std::string& o
     }
 }
 
-void AssistScript::Start() {
-    Engine& e = engine();
-    if (GameObject* gc = e.FindWithTag("GameController")) game_ = gc->GetComponent<GameController>();
-    buildIndex_ = e.activeBuildIndex();
+void AssistScript::Awake() {
+    // The level controller wakes first (it is the level root's first child),
+    // so the controls work even before this object's first frame.
+    if (GameObject* gc = engine().FindWithTag("GameController")) game_ = gc->GetComponent<GameController>();
+    buildIndex_ = engine().activeBuildIndex();
     Say("");
     Show(undoRestartButton, false);
+}
+
+void AssistScript::Start() {
+    Engine& e = engine();
 
     // A reload of this level in this very frame: a restart, or the wish to watch.
     AssistCarry c = std::exchange(carry, AssistCarry{});
@@ -110,8 +115,8 @@ void AssistScript::Start() {
         watched_ = true;
         replay_.Begin(e, moves, Replay::Speed::Normal);
         Say("Watching the solution");
-    } else if (c.kind == AssistCarry::Kind::Restarted && !c.letters.empty()) {
-        undoLetters_ = std::move(c.letters);
+    } else if (c.kind == AssistCarry::Kind::Restarted && !c.actions.empty()) {
+        undoActions_ = std::move(c.actions);
         undoRedo_ = std::move(c.redo);
         hintsUsed_ = c.hintsUsed;
         Show(undoRestartButton, true);
@@ -140,8 +145,8 @@ void AssistScript::LateUpdate() {
         if (watched_ && hintText && hintText->text == "Watching the solution") Say("");
     }
     // A move in the restarted level means the player has moved on.
-    if (!undoLetters_.empty() && !timeline_.steps().empty() && !undoing_) {
-        undoLetters_.clear();
+    if (!undoActions_.empty() && !timeline_.steps().empty() && !undoing_) {
+        undoActions_.clear();
         undoRedo_.clear();
         Show(undoRestartButton, false);
     }
@@ -181,8 +186,8 @@ void AssistScript::OnDestroy() {
     } else if (!sawWin_) {
         c.kind = AssistCarry::Kind::Restarted;
         // Restarted again before moving: the restart before still waits to be undone.
-        bool offered = !undoLetters_.empty();
-        c.letters = offered ? undoLetters_ : timeline_.Letters();
+        bool offered = !undoActions_.empty();
+        c.actions = offered ? undoActions_ : timeline_.Actions();
         c.redo = offered ? undoRedo_ : timeline_.redo();
     }
     carry = std::move(c);
@@ -221,8 +226,8 @@ void AssistScript::RedoButton() {
 void AssistScript::UndoRestartButton() {
     if (!CanUndoRestart() || !timeline_.steps().empty() || !LevelAtRest(engine())) return;
     undoing_ = true;
-    std::string moves = std::move(undoLetters_);
-    undoLetters_.clear();
+    std::string moves = std::move(undoActions_);
+    undoActions_.clear();
     Show(undoRestartButton, false);
     HideHint();
     replay_.Begin(engine(), std::move(moves), Replay::Speed::AtOnce);
@@ -259,7 +264,9 @@ void AssistScript::StartHintSearch() {
     HintSearch::Request r;
     r.contentDir = engine().contentDir;
     r.buildIndex = buildIndex_;
-    r.startMoves = timeline_.Letters();
+    // The moves alone replay quickest; every control given, rewinds and all, replays exactly.
+    r.starts = {timeline_.Letters(), timeline_.Actions()};
+    r.stateKey = hintStartKey_;
     r.limits.maxStates = hintMaxStates;
     r.limits.maxDepth = hintMaxDepth;
     r.limits.maxSeconds = hintSeconds;

@@ -48,6 +48,7 @@ public:
     // A copy (a template made into a level) takes the level data, not the play so far.
     AssistScript(const AssistScript& other);
 
+    void Awake() override;
     void Start() override;
     void Update() override;
     void LateUpdate() override;
@@ -61,7 +62,7 @@ public:
 
     // The redo control would work now: something to redo, and a move key would be taken.
     bool CanRedo() const;
-    bool CanUndoRestart() const { return !undoLetters_.empty() && !replay_.playing(); }
+    bool CanUndoRestart() const { return !undoActions_.empty() && !replay_.playing(); }
     bool HintSearching() const { return hintWanted_ || search_.searching(); }
     bool Replaying() const { return replay_.playing(); }
     int hintsUsed() const { return hintsUsed_; }
@@ -97,7 +98,7 @@ private:
     int pendingLaunches_ = 0;
     bool sawWin_ = false;
     // A restart to undo: the moves, the redo list and hints of the level left.
-    std::string undoLetters_;
+    std::string undoActions_;
     std::vector<TimelineStep> undoRedo_;
     bool undoing_ = false;
 };

@@ -10,6 +10,21 @@ const bool HintSearch::kOnWorker = false;
 const bool HintSearch::kOnWorker = true;
 #endif
 
+namespace {
+
+// The first start that replays to the wanted state.
+std::string ChooseStart(Solver& solver, const HintSearch::Request& r) {
+    if (r.starts.empty()) return {};
+    if (r.stateKey.empty()) return r.starts.front();
+    for (size_t i = 0; i < r.starts.size(); ++i) {
+        if (i > 0 && r.starts[i] == r.starts[i - 1]) continue;
+        if (solver.KeyAfter(r.buildIndex, r.starts[i]) == r.stateKey) return r.starts[i];
+    }
+    return r.starts.front();
+}
+
+}  // namespace
+
 void HintSearch::Start(Request request) {
     Cancel();
     result_ = SolveResult{};
@@ -26,28 +41,15 @@ void HintSearch::Start(Request request) {
                 r.error = error;
             } else {
                 solver.SetCancel(&cancel_);
-                r = solver.Solve(request.buildIndex, request.startMoves, request.limits);
+                r = solver.Solve(request.buildIndex, ChooseStart(solver, request), request.limits);
             }
             result_ = std::move(r);
             done_.store(true, std::memory_order_release);
         });
         return;
     }
-    // On the game thread: everything the solver's level does to the statics is undone after.
-    GameStatics game = GameStatics::Capture();
-    if (!solver_ || openedFor_ != request.contentDir) {
-        solver_ = std::make_unique<Solver>();
-        std::string error;
-        if (!solver_->Open(request.contentDir, error)) {
-            solver_.reset();
-            result_.outcome = SolveResult::Outcome::Failed;
-            result_.error = error;
-        } else {
-            openedFor_ = request.contentDir;
-        }
-    }
-    if (solver_) solver_->Begin(request.buildIndex, std::move(request.startMoves), request.limits);
-    game.Restore();
+    request_ = std::move(request);
+    begun_ = false;
 }
 
 bool HintSearch::Poll() {
@@ -58,11 +60,25 @@ bool HintSearch::Poll() {
         searching_ = false;
         return true;
     }
-    if (!solver_) {
-        searching_ = false;
-        return true;
-    }
+    // On the game thread: everything the solver's level does to the statics is undone after.
     GameStatics game = GameStatics::Capture();
+    if (!solver_ || openedFor_ != request_.contentDir) {
+        solver_ = std::make_unique<Solver>();
+        std::string error;
+        if (!solver_->Open(request_.contentDir, error)) {
+            solver_.reset();
+            game.Restore();
+            result_.outcome = SolveResult::Outcome::Failed;
+            result_.error = error;
+            searching_ = false;
+            return true;
+        }
+        openedFor_ = request_.contentDir;
+    }
+    if (!begun_) {
+        begun_ = true;
+        solver_->Begin(request_.buildIndex, ChooseStart(*solver_, request_), request_.limits);
+    }
     bool ended = solver_->Continue(kSliceSeconds);
     game.Restore();
     if (!ended) return false;

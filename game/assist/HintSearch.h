@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace tumble {
 
@@ -20,7 +21,11 @@ public:
     struct Request {
         std::string contentDir;
         int buildIndex = -1;
-        std::string startMoves;
+        // Move strings that may replay the level to the state to search
+        // from: the first that reaches `stateKey` is used (with no key, the
+        // first). When none does, the result's startKey tells.
+        std::vector<std::string> starts;
+        std::string stateKey;
         SolveLimits limits;
     };
 
@@ -53,6 +58,8 @@ private:
     // Without a worker: the solver kept between searches, and the request.
     std::unique_ptr<Solver> solver_;
     std::string openedFor_;
+    Request request_;
+    bool begun_ = false;
 };
 
 }  // namespace tumble

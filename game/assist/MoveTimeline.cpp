@@ -51,7 +51,10 @@ bool MoveTimeline::DirectionOf(char letter, Direction& out) {
 void MoveTimeline::Observe(Engine& engine, const PlayerScript& player) {
     const std::vector<MoveHistoryItem>& h = player.moveHistory;  // newest first
     const bool rewinding = engine.scheduler().CountNamed("Rewind") > 0;
-    if (rewinding && !inRewind_) poppedInRewind_ = false;
+    if (rewinding && !inRewind_) {
+        poppedInRewind_ = false;
+        actions_ += 'Z';
+    }
 
     const size_t n = last_.size(), m = h.size();
     if (m == n + 1 && SameTail(h, 1, last_, 0)) {
@@ -62,6 +65,7 @@ void MoveTimeline::Observe(Engine& engine, const PlayerScript& player) {
         else
             NewAction();
         steps_.push_back({std::string(1, letter), PlayerScript::moveCount + 1});
+        actions_ += letter;
         ++generation_;
     } else if (m + 1 == n && SameTail(h, 0, last_, 1)) {
         // The newest move was undone: by a rewind, or by itself (a fall with no landing).
@@ -109,6 +113,7 @@ void MoveTimeline::AddLaunch() {
         steps_.back().letters += 'R';
     else
         steps_.push_back({"R", PlayerScript::moveCount});
+    actions_ += 'R';
     ++generation_;
 }
 
@@ -134,6 +139,7 @@ void MoveTimeline::Rebuild(const std::vector<MoveHistoryItem>& history) {
                           first + static_cast<int32_t>(history.size() - i)});
     redo_.clear();
     expected_.clear();
+    actions_ = Letters();
     rebuilt_ = true;
     ++generation_;
 }

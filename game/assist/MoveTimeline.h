@@ -11,6 +11,10 @@
 //     the timeline over from the history, with no launches and no redo.
 // Redo steps come back newest-undone last: the next one to redo is the
 // oldest move undone.
+//
+// Beside the steps it keeps every control given, in order (moves, Z for each
+// rewind, R for each launch): rewinds do not always put back every detail,
+// and playing these gives back the level exactly.
 
 #include "game/player/MoveHistoryItem.h"
 
@@ -41,6 +45,8 @@ public:
 
     // Every step's letters, oldest first: the moves that replay the level to here.
     std::string Letters() const;
+    // Every control given so far, rewinds included.
+    const std::string& Actions() const { return actions_; }
     bool CanRedo() const { return !redo_.empty(); }
     const std::vector<TimelineStep>& steps() const { return steps_; }
     const std::vector<TimelineStep>& redo() const { return redo_; }
@@ -63,6 +69,7 @@ private:
     std::vector<TimelineStep> steps_;
     std::vector<TimelineStep> redo_;  // back: the next to redo
     std::deque<char> expected_;       // redo moves queued, not yet seen
+    std::string actions_;
     int lastLive_ = 0;                // launched blocks on the board at the last look
     bool inRewind_ = false;
     bool poppedInRewind_ = false;

@@ -214,6 +214,17 @@ bool Solver::Continue(double seconds) {
     }
 }
 
+std::string Solver::KeyAfter(int buildIndex, const std::string& moves) {
+    if (!open_ || buildIndex < 0 || buildIndex >= engine_->sceneCountInBuildSettings()) return {};
+    buildIndex_ = buildIndex;
+    std::string error = std::move(result_.error);
+    result_.error.clear();
+    Played p = Play(moves);
+    bool failed = !result_.error.empty();
+    result_.error = std::move(error);
+    return failed ? std::string() : p.key;
+}
+
 SolveResult Solver::Solve(int buildIndex, const std::string& startMoves, SolveLimits limits) {
     Begin(buildIndex, startMoves, limits);
     Continue(0);

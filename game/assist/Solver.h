@@ -68,6 +68,10 @@ public:
     // A flag another thread may raise to end the search early (out of budget).
     void SetCancel(const std::atomic<bool>* flag) { cancel_ = flag; }
 
+    // The key of the state `moves` reach on scene `buildIndex` (empty if
+    // the scene cannot be loaded).
+    std::string KeyAfter(int buildIndex, const std::string& moves);
+
     // Begin and Continue to the end.
     SolveResult Solve(int buildIndex, const std::string& startMoves, SolveLimits limits);
 

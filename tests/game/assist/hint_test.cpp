@@ -1,0 +1,172 @@
+// Hints: the arrow shows the first move of a shortest solution from where
+// the cube stands (the solver's distance to a win drops by one along it),
+// lost positions say so, and the search leaves the running level alone,
+// on a worker or in slices on the game thread.
+#include "game/assist/GameStatics.h"
+#include "game/assist/Solver.h"
+#include "game/assist/assist_fixture.h"
+
+namespace tumble::testing {
+namespace {
+
+class Hint : public AssistFixture {
+protected:
+    // The move the shown arrow points along, as its letter ('\0' for none).
+    char ArrowLetter() {
+        GameObject* arrow = Assist().shownArrow();
+        if (!arrow) return '\0';
+        Transform* sprite = arrow->transform().GetChild(0);
+        if (!sprite) return '\0';
+        Quat q = sprite->rotation();
+        // The sprite points along its +x and faces along its -z: up, to the camera.
+        EXPECT_NEAR(glm::dot(q * Vec3(0, 0, -1), Vec3(0, 1, 0)), 1.0f, 1e-4f) << "the arrow lies flat, facing up";
+        Vec3 along = q * Vec3(1, 0, 0);
+        const std::pair<char, Vec3> letters[] = {{'W', {0, 0, 1}}, {'S', {0, 0, -1}}, {'D', {1, 0, 0}}, {'A', {-1, 0, 0}}};
+        for (const auto& [letter, dir] : letters)
+            if (glm::dot(along, dir) > 0.999f) return letter;
+        ADD_FAILURE() << "the arrow points along no move";
+        return '\0';
+    }
+    // The shortest number of moves to a win from where `moves` lead. The
+    // solver plays on this thread: the running level's statics are kept aside.
+    long Distance(int level, const std::string& moves) {
+        GameStatics kept = GameStatics::Capture();
+        Solver solver;
+        std::string error;
+        EXPECT_TRUE(solver.Open(engine.contentDir, error)) << error;
+        SolveResult r = solver.Solve(level, moves, {});
+        kept.Restore();
+        EXPECT_EQ(r.outcome, SolveResult::Outcome::Solved) << "from " << moves;
+        return static_cast<long>(r.solution.size());
+    }
+};
+
+TEST_F(Hint, TheArrowShowsAMoveOfAShortestSolution) {
+    struct Case {
+        std::string level;
+        std::string moves;  // played before asking
+    };
+    const Case cases[] = {
+        {"level-02.json", ""},
+        {"level-02.json", "WW"},
+        {"level-02.json", "WD"},  // off the way: the hint leads back
+        {"level-03.json", "WD"},
+        {"level-06.json", "DD"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level + " after \"" + c.moves + "\"");
+        int level = Level(c.level);
+        LoadBuildIndex(level);
+        Play(c.moves);
+        Assist().HintButton();
+        EXPECT_TRUE(Assist().HintSearching());
+        WaitForHint();
+        char letter = ArrowLetter();
+        ASSERT_NE(letter, '\0') << HintText();
+        EXPECT_EQ(HintText(), "Hint: roll the way the arrow points");
+        EXPECT_EQ(Assist().hintsUsed(), 1);
+        // On top of the cube.
+        Vec3 at = Assist().shownArrow()->transform().position();
+        EXPECT_EQ(GameController::RoundedVectorInt(at - Vec3(0, 0.52f, 0)), PlayerCell());
+
+        EXPECT_EQ(Distance(level, c.moves + letter) + 1, Distance(level, c.moves));
+        // The hint goes once the cube moves.
+        Play(std::string(1, letter));
+        Frame();
+        EXPECT_EQ(Assist().shownArrow(), nullptr);
+        EXPECT_EQ(HintText(), "");
+    }
+}
+
+TEST_F(Hint, AfterRewindsTheSearchStartsFromWhereTheCubeIs) {
+    int level = Level("level-02.json");
+    std::string solution = StoredSolution(level);
+    LoadBuildIndex(level);
+    // Rewinds leave the block's records as the rewinds made them; the hint still finds this state.
+    std::string played = solution.substr(0, 6) + "ZZ";
+    Play(played);
+    Assist().HintButton();
+    WaitForHint();
+    char letter = ArrowLetter();
+    ASSERT_NE(letter, '\0') << HintText();
+    EXPECT_EQ(Distance(level, played + letter) + 1, Distance(level, played));
+}
+
+TEST_F(Hint, ALostPositionSaysItCannotBeWon) {
+    // Round the block and onto the spike of the cube's colour: the cube falls for good.
+    LoadBuildIndex(Level("level-02.json"));
+    Play("WDDDDW");
+    ASSERT_TRUE(PlayerScript::isFall);
+    Assist().HintButton();
+    WaitForHint();
+    EXPECT_EQ(HintText(), "No solution from here: rewind or restart");
+    EXPECT_EQ(Assist().shownArrow(), nullptr);
+    EXPECT_EQ(Assist().hintsUsed(), 0);
+    // A rewind mends it, and the text goes.
+    Play("Z");
+    Frame();
+    EXPECT_EQ(HintText(), "");
+}
+
+TEST_F(Hint, TheHKeyAsksAndAWinNamesTheHintsOnTheCompletionPanel) {
+    int level = Level("level-01.json");
+    std::string solution = StoredSolution(level);
+    LoadBuildIndex(level);
+    Press(Key::H);
+    WaitForHint();
+    EXPECT_EQ(ArrowLetter(), solution[0]);
+    Play(solution.substr(0, 1));
+    Assist().HintButton();
+    WaitForHint();
+    Play(solution.substr(1));
+    ASSERT_TRUE(Controller().isWin);
+    Frame();
+    EXPECT_EQ(Assist().assistsUsedText->text, "Hints used: 2");
+}
+
+TEST_F(Hint, NoHintsNamedWhenNoneWasUsed) {
+    int level = Level("level-01.json");
+    LoadBuildIndex(level);
+    Play(StoredSolution(level));
+    Frame();
+    EXPECT_EQ(Assist().assistsUsedText->text, "");
+}
+
+TEST_F(Hint, OnTheGameThreadTheSearchLeavesTheGamesStaticsAlone) {
+    int level = Level("level-02.json");
+    LoadBuildIndex(level);
+    Play("WW");
+    HintSearch::Request r;
+    r.contentDir = engine.contentDir;
+    r.buildIndex = level;
+    r.starts = {"WW"};
+    r.stateKey = SolverStateKey(engine);
+
+    HintSearch sliced(false);
+    sliced.Start(r);
+    int polls = 0;
+    GameStatics game = GameStatics::Capture();
+    ColorController* carrier = PlayerScript::playerColorCon;
+    while (!sliced.Poll()) {
+        ++polls;
+        EXPECT_EQ(PlayerScript::moveCount, 2);
+        EXPECT_EQ(PlayerScript::playerColorCon, carrier);
+        EXPECT_EQ(GameController::currentSceneIndex, game.currentSceneIndex);
+        Frame();  // the level goes on between slices
+    }
+    EXPECT_GT(polls, 0) << "the search took more than one slice";
+    EXPECT_EQ(PlayerScript::playerColorCon, carrier);
+
+    HintSearch worker(true);
+    worker.Start(r);
+    while (!worker.Poll()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(sliced.result().outcome, SolveResult::Outcome::Solved);
+    EXPECT_EQ(sliced.result().solution, worker.result().solution);
+    EXPECT_EQ(sliced.result().startKey, r.stateKey);
+    // The level itself still plays.
+    Play("W");
+    EXPECT_EQ(PlayerScript::moveCount, 3);
+}
+
+}  // namespace
+}  // namespace tumble::testing
