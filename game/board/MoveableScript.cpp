@@ -107,6 +107,10 @@ void MoveableScript::OnTriggerEnter(Collider& other) {
     if (stillMoving) return;
     const GameObject& pusher = other.gameObject();
     if (pusher.tag != "Player Collider" && pusher.tag != "Moveable Collider") return;
+    // Colliders are boxes around their turned extent: a block standing at an
+    // angle off the quarter turns (a save record may hold any angle) would
+    // touch its own trigger and push itself.
+    if (pusher.transform().IsChildOf(Root())) return;
     Direction dir;
     if (!DirectionFromName(pusher.name, dir)) return;
     int h = static_cast<int>(Root().position().y);
@@ -259,6 +263,9 @@ void MoveableScript::RestoreFallen(Vec3 cellLeft, Vec3 eulers, int colorIndex) {
     eulersAtFall = eulers;
     colorIndexAtFall = colorIndex;
     isFall = true;
+    // Nothing touches it meanwhile: its colliders go off now (the
+    // disintegration switches them on again when a rewind recovers it).
+    for (Collider* c : Root().gameObject().GetComponentsInChildren<Collider>(true)) c->enabled = false;
     // Out of play after the first frame, when the parts it switches off are known.
     StartCoroutine(
         [](MoveableScript* self) -> Task {

@@ -335,6 +335,10 @@ void GameController::Load(const SaveInfo& saveInfo) {
             Vec3 edge = p - Step(static_cast<Direction>(last->direction));
             Vec3 cellLeft{edge.x, static_cast<float>(last->height), edge.z};
             m->RestoreFallen(cellLeft, {eulers.x, static_cast<float>(last->yRotation), eulers.z}, last->colorIndex);
+        } else if (b.isFall) {
+            // Never pushed (a launched block taken back by a rewind of its
+            // launch): out of play where it was, with no cell to return to.
+            m->RestoreFallen(p, eulers, b.colorIndex);
         }
         moveables.push_back(m);
     }
