@@ -3,6 +3,7 @@
 #include "platform/core/log.h"
 #include "platform/storage/file_util.h"
 
+#include <cfloat>
 #include <cmath>
 #include <nlohmann/json.hpp>
 
@@ -122,13 +123,18 @@ bool SettingsStore::Parse(const std::string& text, std::map<std::string, Value>&
         }
         for (auto& [k, v] : node.items()) {
             if (section == "ints") {
-                if (!v.is_number_integer() || v.get<int64_t>() < INT32_MIN || v.get<int64_t>() > INT32_MAX) {
+                // Above INT64_MAX a number is held unsigned; read signed it would wrap.
+                bool fits = v.is_number_unsigned() ? v.get<uint64_t>() <= INT32_MAX
+                            : v.is_number_integer() ? v.get<int64_t>() >= INT32_MIN && v.get<int64_t>() <= INT32_MAX
+                                                    : false;
+                if (!fits) {
                     why = "\"" + k + "\" is not a 32-bit integer";
                     return false;
                 }
                 out[k] = static_cast<int32_t>(v.get<int64_t>());
             } else {
-                if (!v.is_number() || !std::isfinite(v.get<double>())) {
+                // Beyond the float range it would read as infinity and be written as null.
+                if (!v.is_number() || !(std::fabs(v.get<double>()) <= FLT_MAX)) {
                     why = "\"" + k + "\" is not a number";
                     return false;
                 }
