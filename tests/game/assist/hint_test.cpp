@@ -65,9 +65,12 @@ TEST_F(Hint, TheArrowShowsAMoveOfAShortestSolution) {
         ASSERT_NE(letter, '\0') << HintText();
         EXPECT_EQ(HintText(), "Hint: roll the way the arrow points");
         EXPECT_EQ(Assist().hintsUsed(), 1);
-        // On top of the cube.
+        // Over the cube.
         Vec3 at = Assist().shownArrow()->transform().position();
-        EXPECT_EQ(GameController::RoundedVectorInt(at - Vec3(0, 0.52f, 0)), PlayerCell());
+        Vec3Int cell = PlayerCell();
+        EXPECT_EQ(RoundHalfEven(at.x), cell.x);
+        EXPECT_EQ(RoundHalfEven(at.z), cell.z);
+        EXPECT_GT(at.y, static_cast<float>(cell.y) + 0.5f);
 
         EXPECT_EQ(Distance(level, c.moves + letter) + 1, Distance(level, c.moves));
         // The hint goes once the cube moves.
