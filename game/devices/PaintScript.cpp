@@ -18,6 +18,10 @@ void PaintScript::OnTriggerEnter(Collider& other) {
     if (entering.tag == "Player Collider") {
         ColorController* player = PlayerScript::playerColorCon;
         if (PlayerScript::isFall || !player) return;
+        // A rewind roll gives the cube the colour its history recorded. It
+        // re-enables the cube's colliders where it stands, which the pad
+        // under it would otherwise take for a new arrival and repaint.
+        if (PlayerScript::currentlyRewinding) return;
         if (player->thisColorIndex == padIndex) return;
         player->SetColor(padIndex);
         return;
