@@ -169,6 +169,11 @@ void AssistScript::LateUpdate() {
     }
 
     if (hintWanted_ && Settled(e, *game_)) StartHintSearch();
+    if (search_.searching() && timeline_.generation() != hintGeneration_) {
+        // The cube moved on: the answer would be for a position gone.
+        search_.Cancel();
+        Say("");
+    }
     if (search_.searching() && search_.Poll()) ShowHint(search_.result());
     if (hintShown_ && timeline_.generation() != shownGeneration_) HideHint();
 

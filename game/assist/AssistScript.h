@@ -37,7 +37,7 @@ public:
     Ref<Text> assistsUsedText;
     const Template* hintArrow = nullptr;
     // The hint search's budget: wall-clock seconds (0: none) and states played.
-    float hintSeconds = 4;
+    float hintSeconds = 10;
     int32_t hintMaxStates = 20000;
     int32_t hintMaxDepth = 60;
 

@@ -92,15 +92,22 @@ void MoveTimeline::Observe(Engine& engine, const PlayerScript& player) {
     }
     inRewind_ = rewinding;
 
+    if (!tubesFound_) {
+        // The tubes are part of the level: found once.
+        tubesFound_ = true;
+        for (TubeScript* t : engine.FindObjectsOfType<TubeScript>()) tubes_.push_back(t->gameObject().RefTo(t));
+    }
     int live = 0;
-    for (TubeScript* t : engine.FindObjectsOfType<TubeScript>()) live += t->LiveObjects();
+    for (const Ref<TubeScript>& t : tubes_)
+        if (t) live += t->LiveObjects();
     if (live > lastLive_ && engine.input.GetKeyDown(Key::R)) {
         NewAction();
         AddLaunch();
     }
     lastLive_ = live;
 
-    if (LevelAtRest(engine)) expected_.clear();
+    // A redo move that never started (the level moved on first) is not waited for.
+    if (!expected_.empty() && LevelAtRest(engine)) expected_.clear();
 }
 
 void MoveTimeline::NewAction() {

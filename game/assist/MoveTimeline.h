@@ -17,6 +17,7 @@
 // and playing these gives back the level exactly.
 
 #include "game/player/MoveHistoryItem.h"
+#include "platform/scene/ref.h"
 
 #include <cstdint>
 #include <deque>
@@ -27,6 +28,7 @@ namespace tumble {
 
 class Engine;
 class PlayerScript;
+class TubeScript;
 
 struct TimelineStep {
     std::string letters;  // a move letter and the launches after it, or launches alone
@@ -70,7 +72,9 @@ private:
     std::vector<TimelineStep> redo_;  // back: the next to redo
     std::deque<char> expected_;       // redo moves queued, not yet seen
     std::string actions_;
-    int lastLive_ = 0;                // launched blocks on the board at the last look
+    std::vector<Ref<TubeScript>> tubes_;
+    bool tubesFound_ = false;
+    int lastLive_ = 0;  // launched blocks on the board at the last look
     bool inRewind_ = false;
     bool poppedInRewind_ = false;
     bool rebuilt_ = false;
