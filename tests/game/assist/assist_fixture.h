@@ -17,11 +17,17 @@ protected:
         if (!a) throw std::runtime_error("no AssistScript in the level");
         return *a;
     }
-    // The level state as --dump-state gives it, without the log and the
-    // bullets in flight (they are wherever the time since the last shot took them).
+    // The level state as --dump-state gives it, without the log and what
+    // only says how long ago something happened: bullets in flight, and
+    // where a block that fell off the board has tumbled to.
     Json State() {
         Json s = DumpLevelState(engine, false);
         s.erase("bullets");
+        for (Json& b : s["blocks"])
+            if (b.value("isFall", false)) {
+                b.erase("cell");
+                b.erase("eulerY");
+            }
         return s;
     }
     // The build index of a shipped scene file (the campaign's order may change).

@@ -48,6 +48,32 @@ TEST_F(Redo, RewoundMovesComeBackInOrderAndRestoreTheState) {
     }
 }
 
+TEST_F(Redo, IsThePressOfTheUndoneControlsLaunchesIncluded) {
+    // Whatever the rewinds left behind, a redo does what giving the undone
+    // controls again would: on the tube level a redone roll fires the tubes
+    // it fired before.
+    const RedoCase cases[] = {
+        {"level-04.json", 6, 2},  // DDDD R W: the second redo is a roll and a launch
+        {"level-04.json", 8, 3},
+        {"level-02.json", 7, 3},  // the block pushed off the board and back
+    };
+    for (const RedoCase& c : cases) {
+        int level = Level(c.level);
+        std::string moves = StoredSolution(level).substr(0, c.moves) + std::string(static_cast<size_t>(c.rewinds), 'Z');
+        SCOPED_TRACE(c.level + " " + moves);
+        LoadBuildIndex(level);
+        Play(moves);
+        std::string undone;
+        for (auto it = Assist().timeline().redo().rbegin(); it != Assist().timeline().redo().rend(); ++it)
+            undone += it->letters;
+        Play(std::string(Assist().timeline().redo().size(), 'Y'));
+        Json redone = State();
+        LoadBuildIndex(level);
+        Play(moves + undone);
+        EXPECT_EQ(State(), redone) << "the controls undone: " << undone;
+    }
+}
+
 TEST_F(Redo, ANewMoveClearsTheList) {
     LoadSceneJson(LevelScene(Floor(0, 0, 0, 3)));
     Play("WWZZ");

@@ -29,6 +29,7 @@ TEST_F(RestartUndo, GivesBackTheStateBeforeTheRestart) {
         {"level-02.json", 6, 1},
         {"level-05.json", 5, 0},  // teleporters
         {"level-06.json", 7, 2},  // paint
+        {"level-04.json", 8, 2},  // launch tubes, and rewinds across a launch
     };
     for (const Case& c : cases) {
         int level = Level(c.level);
@@ -52,10 +53,9 @@ TEST_F(RestartUndo, GivesBackTheStateBeforeTheRestart) {
         EXPECT_FALSE(Assist().undoRestartButton->activeSelf());
         EXPECT_EQ(State(), before);
         ASSERT_EQ(Assist().timeline().redo().size(), redo.size());
-        if (!redo.empty()) {
-            Play(std::string(redo.size(), 'Y'));
-            EXPECT_EQ(PlayerScript::moveCount, static_cast<int>(c.moves));
-        }
+        for (size_t i = 0; i < redo.size(); ++i) EXPECT_EQ(Assist().timeline().redo()[i].letters, redo[i].letters);
+        Play(std::string(redo.size(), 'Y'));
+        EXPECT_FALSE(LogHas("gave up")) << "every redo was given";
     }
 }
 
