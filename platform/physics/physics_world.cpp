@@ -6,7 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
+#include <cstring>
 
 namespace tumble {
 
@@ -16,14 +16,29 @@ bool Live(const Collider* c) { return c->enabled && c->gameObject().activeInHier
 
 // Grid cells of two units: most colliders of the game are a cell or less.
 constexpr float kCell = 2.0f;
+// A box over more cells than this is tested against every collider instead.
+constexpr long kMaxCells = 27;
+
 int CellOf(float v) { return static_cast<int>(std::floor(std::clamp(v, -1e6f, 1e6f) / kCell)); }
 uint64_t CellKey(int x, int y, int z) {
     auto u = [](int v) { return static_cast<uint64_t>(static_cast<uint32_t>(v + (1 << 20))) & 0x1FFFFF; };
     return u(x) << 42 | u(y) << 21 | u(z);
 }
 
-bool SpheresOverlap(const SphereCollider& a, const SphereCollider& b) {
-    Aabb ba = a.WorldBounds(), bb = b.WorldBounds();
+bool Finite(const Aabb& b) {
+    return std::isfinite(b.min.x) && std::isfinite(b.min.y) && std::isfinite(b.min.z) && std::isfinite(b.max.x) &&
+           std::isfinite(b.max.y) && std::isfinite(b.max.z);
+}
+
+// Bit for bit: the inputs of a box are unchanged (a NaN stays itself).
+template <class T>
+bool Same(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+bool SameBox(const Aabb& a, const Aabb& b) { return Same(a.min, b.min) && Same(a.max, b.max); }
+
+bool SpheresOverlap(const Aabb& ba, const Aabb& bb) {
     Vec3 ca = (ba.min + ba.max) * 0.5f, cb = (bb.min + bb.max) * 0.5f;
     float ra = (ba.max.x - ba.min.x) * 0.5f, rb = (bb.max.x - bb.min.x) * 0.5f;
     Vec3 d = ca - cb;
@@ -31,26 +46,199 @@ bool SpheresOverlap(const SphereCollider& a, const SphereCollider& b) {
     return glm::dot(d, d) < r * r;
 }
 
+void EraseOne(std::vector<uint32_t>& v, uint32_t x) {
+    auto it = std::find(v.begin(), v.end(), x);
+    if (it == v.end()) return;
+    *it = v.back();
+    v.pop_back();
+}
+
 }  // namespace
 
 void PhysicsWorld::AddCollider(Collider* c) {
+    if (slotOf_.count(c)) RemoveCollider(c);
     c->physicsId = nextId_++;
-    colliders_.push_back(c);
+    uint32_t s;
+    if (!free_.empty()) {
+        s = free_.back();
+        free_.pop_back();
+        items_[s] = Item{};
+    } else {
+        s = static_cast<uint32_t>(items_.size());
+        items_.emplace_back();
+    }
+    Item& it = items_[s];
+    it.collider = c;
+    it.object = &c->gameObject();
+    it.used = true;
+    if (dynamic_cast<BoxCollider*>(c))
+        it.kind = Kind::Box;
+    else if (dynamic_cast<SphereCollider*>(c))
+        it.kind = Kind::Sphere;
+    else
+        it.kind = Kind::Other;
+    slotOf_[c] = s;
+    ++colliderCount_;
 }
 
 void PhysicsWorld::RemoveCollider(Collider* c) {
-    colliders_.erase(std::remove(colliders_.begin(), colliders_.end(), c), colliders_.end());
-    for (auto it = pairs_.begin(); it != pairs_.end();) {
-        if (it->a == c->physicsId || it->b == c->physicsId)
-            it = pairs_.erase(it);
-        else
-            ++it;
-    }
+    auto found = slotOf_.find(c);
+    if (found == slotOf_.end()) return;
+    uint32_t s = found->second;
+    slotOf_.erase(found);
+    Darken(s);
+    items_[s] = Item{};
+    free_.push_back(s);
+    --colliderCount_;
 }
 
 void PhysicsWorld::AddBody(RigidBody* b) { bodies_.push_back(b); }
 
 void PhysicsWorld::RemoveBody(RigidBody* b) { bodies_.erase(std::remove(bodies_.begin(), bodies_.end(), b), bodies_.end()); }
+
+bool PhysicsWorld::Moved(Item& it) {
+    const Collider& c = *it.collider;
+    Vec3 shape{0, 0, 0};
+    if (it.kind == Kind::Box)
+        shape = static_cast<const BoxCollider&>(c).size;
+    else if (it.kind == Kind::Sphere)
+        shape.x = static_cast<const SphereCollider&>(c).radius;
+    // A collider of another kind has its box worked out every step.
+    bool moved = !it.live || it.kind == Kind::Other || !Same(c.center, it.center) || !Same(shape, it.shape);
+    it.center = c.center;
+    it.shape = shape;
+    // The world box follows from the local poses up to the root.
+    bool samePoses = true;
+    size_t depth = 0;
+    for (const Transform* t = &c.transform(); t; t = t->parent(), ++depth) {
+        if (samePoses && depth < it.chain.size()) {
+            const Pose& p = it.chain[depth];
+            if (p.transform == t && Same(p.position, t->localPosition) && Same(p.rotation, t->localRotation) &&
+                Same(p.scale, t->localScale))
+                continue;
+        }
+        if (samePoses) {
+            it.chain.resize(depth);
+            samePoses = false;
+        }
+        it.chain.push_back({t, t->localPosition, t->localRotation, t->localScale});
+    }
+    if (samePoses && depth != it.chain.size()) {
+        it.chain.resize(depth);
+        samePoses = false;
+    }
+    return moved || !samePoses;
+}
+
+void PhysicsWorld::Darken(uint32_t s) {
+    Item& it = items_[s];
+    for (uint32_t p : it.partners) EraseOne(items_[p].partners, s);
+    pairCount_ -= it.partners.size();
+    it.partners.clear();
+    Ungrid(s);
+    it.live = false;
+    it.chain.clear();
+}
+
+void PhysicsWorld::Grid(uint32_t s) {
+    Item& it = items_[s];
+    const Aabb& b = it.box;
+    int x0 = CellOf(b.min.x), x1 = CellOf(b.max.x), y0 = CellOf(b.min.y), y1 = CellOf(b.max.y), z0 = CellOf(b.min.z),
+        z1 = CellOf(b.max.z);
+    long span = static_cast<long>(x1 - x0 + 1) * (y1 - y0 + 1) * (z1 - z0 + 1);
+    bool big = !Finite(b) || span > kMaxCells || span <= 0;
+    if (it.gridded && !big && !it.big && it.cells[0] == x0 && it.cells[1] == y0 && it.cells[2] == z0 &&
+        it.cells[3] == x1 && it.cells[4] == y1 && it.cells[5] == z1)
+        return;
+    Ungrid(s);
+    it.gridded = true;
+    it.big = big;
+    if (big) {
+        big_.push_back(s);
+        return;
+    }
+    it.cells = {x0, y0, z0, x1, y1, z1};
+    for (int x = x0; x <= x1; ++x)
+        for (int y = y0; y <= y1; ++y)
+            for (int z = z0; z <= z1; ++z) grid_[CellKey(x, y, z)].push_back(s);
+}
+
+void PhysicsWorld::Ungrid(uint32_t s) {
+    Item& it = items_[s];
+    if (!it.gridded) return;
+    it.gridded = false;
+    if (it.big) {
+        EraseOne(big_, s);
+        return;
+    }
+    const auto& c = it.cells;
+    for (int x = c[0]; x <= c[3]; ++x)
+        for (int y = c[1]; y <= c[4]; ++y)
+            for (int z = c[2]; z <= c[5]; ++z) {
+                auto cell = grid_.find(CellKey(x, y, z));
+                if (cell != grid_.end()) EraseOne(cell->second, s);
+            }
+}
+
+bool PhysicsWorld::Overlapping(uint32_t i, uint32_t j) const {
+    const Item& a = items_[i];
+    const Item& b = items_[j];
+    if (!a.trigger && !b.trigger) return false;
+    if (a.object == b.object) return false;
+    if (!a.box.Overlaps(b.box)) return false;
+    return !(a.kind == Kind::Sphere && b.kind == Kind::Sphere) || SpheresOverlap(a.box, b.box);
+}
+
+void PhysicsWorld::Rescan(uint32_t s) {
+    Item& it = items_[s];
+    ++stamp_;
+    for (uint32_t p : it.partners) marks_[p].old = stamp_;
+    fresh_.clear();
+    auto consider = [&](uint32_t j) {
+        if (j == s || marks_[j].seen == stamp_) return;
+        marks_[j].seen = stamp_;
+        if (Overlapping(s, j)) fresh_.push_back(j);
+    };
+    if (it.big) {
+        for (uint32_t j = 0; j < items_.size(); ++j)
+            if (items_[j].gridded) consider(j);
+    } else {
+        const auto& c = it.cells;
+        for (int x = c[0]; x <= c[3]; ++x)
+            for (int y = c[1]; y <= c[4]; ++y)
+                for (int z = c[2]; z <= c[5]; ++z) {
+                    auto cell = grid_.find(CellKey(x, y, z));
+                    if (cell != grid_.end())
+                        for (uint32_t j : cell->second) consider(j);
+                }
+        for (uint32_t j : big_) consider(j);
+    }
+    auto key = [&](uint32_t j) {
+        uint64_t a = it.collider->physicsId, b = items_[j].collider->physicsId;
+        return a < b ? Change{a, b, s, j} : Change{b, a, j, s};
+    };
+    for (uint32_t j : fresh_) {
+        marks_[j].fresh = stamp_;
+        if (marks_[j].old == stamp_) continue;
+        enters_.push_back(key(j));
+        items_[j].partners.push_back(s);
+        ++pairCount_;
+    }
+    for (size_t k = 0; k < it.partners.size();) {
+        uint32_t j = it.partners[k];
+        if (marks_[j].fresh == stamp_) {
+            ++k;
+            continue;
+        }
+        leaves_.push_back(key(j));
+        EraseOne(items_[j].partners, s);
+        it.partners[k] = it.partners.back();
+        it.partners.pop_back();
+        --pairCount_;
+    }
+    for (uint32_t j : fresh_)
+        if (marks_[j].old != stamp_) it.partners.push_back(j);
+}
 
 std::vector<TriggerEvent> PhysicsWorld::Step(float dt) {
     for (RigidBody* b : bodies_) {
@@ -61,85 +249,47 @@ std::vector<TriggerEvent> PhysicsWorld::Step(float dt) {
         b->transform().Translate(b->velocity * dt);
     }
 
-    items_.clear();
-    byId_.clear();
-    for (Collider* c : colliders_) {
-        byId_[c->physicsId] = c;
-        if (!Live(c)) continue;
-        items_.push_back({c, c->WorldBounds(), c->isTrigger, dynamic_cast<SphereCollider*>(c) != nullptr});
-    }
-
-    // Broad phase: a uniform grid. Each box goes into every cell it covers;
-    // boxes sharing a cell are candidate pairs. A box too large for the grid
-    // is tested against everything.
-    cells_.clear();
-    big_.clear();
-    for (uint32_t i = 0; i < items_.size(); ++i) {
-        const Aabb& b = items_[i].box;
-        int x0 = CellOf(b.min.x), x1 = CellOf(b.max.x), y0 = CellOf(b.min.y), y1 = CellOf(b.max.y), z0 = CellOf(b.min.z),
-            z1 = CellOf(b.max.z);
-        long span = static_cast<long>(x1 - x0 + 1) * (y1 - y0 + 1) * (z1 - z0 + 1);
-        if (span > 27 || span <= 0) {
-            big_.push_back(i);
+    // Only colliders whose box, kind of test or liveness changed since the
+    // last step can start or stop an overlap: find those first, with every
+    // box up to date, then look again at each one's neighbours.
+    if (marks_.size() < items_.size()) marks_.resize(items_.size());
+    dirty_.clear();
+    for (uint32_t s = 0; s < items_.size(); ++s) {
+        Item& it = items_[s];
+        if (!it.used) continue;
+        if (!Live(it.collider)) {
+            // Switched off or hidden: its overlaps end without a leave.
+            if (it.live) Darken(s);
             continue;
         }
-        for (int x = x0; x <= x1; ++x)
-            for (int y = y0; y <= y1; ++y)
-                for (int z = z0; z <= z1; ++z) cells_.push_back({CellKey(x, y, z), i});
+        bool trigger = it.collider->isTrigger;
+        bool wasLive = it.live;
+        if (!Moved(it) && trigger == it.trigger) continue;
+        Aabb box = it.collider->WorldBounds();
+        if (wasLive && trigger == it.trigger && SameBox(box, it.box)) continue;
+        it.live = true;
+        it.trigger = trigger;
+        it.box = box;
+        Grid(s);
+        dirty_.push_back(s);
     }
-    std::sort(cells_.begin(), cells_.end(), [](const CellEntry& l, const CellEntry& r) {
-        return l.key != r.key ? l.key < r.key : l.item < r.item;
-    });
 
-    std::unordered_set<PairKey, PairHash> now;
-    now.reserve(pairs_.size() + 16);
-    auto test = [&](uint32_t i, uint32_t j) {
-        const Item& a = items_[i];
-        const Item& b = items_[j];
-        if (!a.trigger && !b.trigger) return;
-        if (&a.collider->gameObject() == &b.collider->gameObject()) return;
-        if (!a.box.Overlaps(b.box)) return;
-        if (a.sphere && b.sphere &&
-            !SpheresOverlap(static_cast<SphereCollider&>(*a.collider), static_cast<SphereCollider&>(*b.collider)))
-            return;
-        uint64_t ia = a.collider->physicsId, ib = b.collider->physicsId;
-        now.insert(ia < ib ? PairKey{ia, ib} : PairKey{ib, ia});
-    };
-    for (size_t r = 0; r < cells_.size();) {
-        size_t e = r;
-        while (e < cells_.size() && cells_[e].key == cells_[r].key) ++e;
-        for (size_t a = r; a < e; ++a)
-            for (size_t b = a + 1; b < e; ++b) test(cells_[a].item, cells_[b].item);
-        r = e;
-    }
-    for (uint32_t i : big_)
-        for (uint32_t j = 0; j < items_.size(); ++j)
-            if (j != i && !(std::binary_search(big_.begin(), big_.end(), j) && j < i)) test(i, j);
+    enters_.clear();
+    leaves_.clear();
+    for (uint32_t s : dirty_) Rescan(s);
 
-    std::vector<PairKey> enters, leaves;
-    for (const PairKey& k : now)
-        if (!pairs_.count(k)) enters.push_back(k);
-    for (const PairKey& k : pairs_) {
-        if (now.count(k)) continue;
-        auto ia = byId_.find(k.a), ib = byId_.find(k.b);
-        // A side that was switched off or hidden ends its overlaps silently.
-        if (ia == byId_.end() || ib == byId_.end() || !Live(ia->second) || !Live(ib->second)) continue;
-        leaves.push_back(k);
-    }
-    auto byKey = [](const PairKey& l, const PairKey& r) { return l.a != r.a ? l.a < r.a : l.b < r.b; };
-    std::sort(enters.begin(), enters.end(), byKey);
-    std::sort(leaves.begin(), leaves.end(), byKey);
-    pairs_ = std::move(now);
-
+    auto byKey = [](const Change& l, const Change& r) { return l.a != r.a ? l.a < r.a : l.b < r.b; };
+    std::sort(enters_.begin(), enters_.end(), byKey);
+    std::sort(leaves_.begin(), leaves_.end(), byKey);
     std::vector<TriggerEvent> events;
-    events.reserve((enters.size() + leaves.size()) * 2);
-    for (const PairKey& k : enters) {
-        events.push_back({byId_[k.a], byId_[k.b], true});
-        events.push_back({byId_[k.b], byId_[k.a], true});
+    events.reserve((enters_.size() + leaves_.size()) * 2);
+    for (const Change& k : enters_) {
+        events.push_back({items_[k.slotA].collider, items_[k.slotB].collider, true});
+        events.push_back({items_[k.slotB].collider, items_[k.slotA].collider, true});
     }
-    for (const PairKey& k : leaves) {
-        events.push_back({byId_[k.a], byId_[k.b], false});
-        events.push_back({byId_[k.b], byId_[k.a], false});
+    for (const Change& k : leaves_) {
+        events.push_back({items_[k.slotA].collider, items_[k.slotB].collider, false});
+        events.push_back({items_[k.slotB].collider, items_[k.slotA].collider, false});
     }
     return events;
 }

@@ -10,16 +10,19 @@
 // it overlaps gives an enter. Sphere-sphere pairs are tested as spheres,
 // every other pair by boxes.
 //
-// Broad phase: a uniform grid of two-unit cells over the colliders' world
-// boxes (sorted cell entries, so a step costs about n log n plus the pairs
-// that share a cell); boxes spanning many cells are tested against all.
+// Broad phase: a step compares each live collider's local poses up to the
+// root, its centre and size with the last step's; only the colliders that
+// moved, changed or came on get a new world box and are tested again, against
+// the others in the two-unit grid cells they cover (boxes spanning many cells,
+// against all). So a step costs about n small comparisons plus the moved
+// colliders' neighbourhoods.
 
 #include "platform/core/math.h"
 #include "platform/physics/collider.h"
 
+#include <array>
 #include <cstdint>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace tumble {
@@ -27,6 +30,7 @@ namespace tumble {
 class Collider;
 class RigidBody;
 class GameObject;
+class Transform;
 
 struct TriggerEvent {
     Collider* self;
@@ -48,35 +52,62 @@ public:
     std::vector<TriggerEvent> Step(float dt);
 
     // Pairs overlapping now, for tests and tools.
-    size_t OverlapCount() const { return pairs_.size(); }
-    size_t ColliderCount() const { return colliders_.size(); }
+    size_t OverlapCount() const { return pairCount_; }
+    size_t ColliderCount() const { return colliderCount_; }
 
 private:
-    struct PairKey {
-        uint64_t a, b;
-        bool operator==(const PairKey&) const = default;
+    enum class Kind : uint8_t { Box, Sphere, Other };
+    // A local pose on the way to the root, as it was when the box was made.
+    struct Pose {
+        const Transform* transform;
+        Vec3 position;
+        Quat rotation;
+        Vec3 scale;
     };
-    struct PairHash {
-        size_t operator()(const PairKey& k) const noexcept { return std::hash<uint64_t>{}(k.a * 0x9e3779b97f4a7c15ULL ^ k.b); }
-    };
+    // One registered collider; slots are reused after removal.
     struct Item {
-        Collider* collider;
+        Collider* collider = nullptr;
+        const GameObject* object = nullptr;
+        bool used = false;
+        bool live = false;     // enabled on an active object at the last step
+        bool trigger = false;  // as of the last step
+        bool gridded = false;  // in the grid cells below (or in big_)
+        bool big = false;
+        Kind kind = Kind::Other;
         Aabb box;
-        bool trigger;
-        bool sphere;
+        Vec3 center{0, 0, 0};
+        Vec3 shape{0, 0, 0};  // box size, or sphere radius in x
+        std::vector<Pose> chain;
+        std::array<int, 6> cells{};        // x0 y0 z0 x1 y1 z1
+        std::vector<uint32_t> partners;  // slots overlapping this one
     };
-    struct CellEntry {
-        uint64_t key;
-        uint32_t item;
+    struct Marks {
+        uint64_t seen = 0, old = 0, fresh = 0;
+    };
+    struct Change {
+        uint64_t a, b;         // ids, a < b
+        uint32_t slotA, slotB;
     };
 
-    std::vector<Collider*> colliders_;
+    bool Moved(Item& it);
+    void Darken(uint32_t slot);
+    void Grid(uint32_t slot);
+    void Ungrid(uint32_t slot);
+    bool Overlapping(uint32_t i, uint32_t j) const;
+    void Rescan(uint32_t slot);
+
     std::vector<RigidBody*> bodies_;
-    std::unordered_set<PairKey, PairHash> pairs_;
     std::vector<Item> items_;
-    std::vector<CellEntry> cells_;
+    std::vector<uint32_t> free_;
+    std::unordered_map<const Collider*, uint32_t> slotOf_;
+    std::unordered_map<uint64_t, std::vector<uint32_t>> grid_;
     std::vector<uint32_t> big_;
-    std::unordered_map<uint64_t, Collider*> byId_;
+    std::vector<Marks> marks_;
+    std::vector<uint32_t> dirty_, fresh_;
+    std::vector<Change> enters_, leaves_;
+    uint64_t stamp_ = 0;
+    size_t pairCount_ = 0;
+    size_t colliderCount_ = 0;
     uint64_t nextId_ = 1;
 };
 
