@@ -87,6 +87,16 @@ bool HintSearch::Poll() {
     return true;
 }
 
+HintSearch::~HintSearch() {
+    Cancel();
+    if (solver_) {
+        // Its level's last steps (the objects' destruction) run on this thread too.
+        GameStatics game = GameStatics::Capture();
+        solver_.reset();
+        game.Restore();
+    }
+}
+
 void HintSearch::Cancel() {
     if (worker_.joinable()) {
         cancel_.store(true);

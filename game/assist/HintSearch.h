@@ -35,7 +35,7 @@ public:
     static constexpr double kSliceSeconds = 0.006;
 
     explicit HintSearch(bool onWorker = kOnWorker) : onWorker_(onWorker) {}
-    ~HintSearch() { Cancel(); }
+    ~HintSearch();
     HintSearch(const HintSearch&) = delete;
     HintSearch& operator=(const HintSearch&) = delete;
 

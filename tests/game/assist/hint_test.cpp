@@ -145,12 +145,12 @@ TEST_F(Hint, OnTheGameThreadTheSearchLeavesTheGamesStaticsAlone) {
     r.starts = {"WW"};
     r.stateKey = SolverStateKey(engine);
 
-    HintSearch sliced(false);
-    sliced.Start(r);
+    auto sliced = std::make_unique<HintSearch>(false);
+    sliced->Start(r);
     int polls = 0;
     GameStatics game = GameStatics::Capture();
     ColorController* carrier = PlayerScript::playerColorCon;
-    while (!sliced.Poll()) {
+    while (!sliced->Poll()) {
         ++polls;
         EXPECT_EQ(PlayerScript::moveCount, 2);
         EXPECT_EQ(PlayerScript::playerColorCon, carrier);
@@ -159,13 +159,19 @@ TEST_F(Hint, OnTheGameThreadTheSearchLeavesTheGamesStaticsAlone) {
     }
     EXPECT_GT(polls, 0) << "the search took more than one slice";
     EXPECT_EQ(PlayerScript::playerColorCon, carrier);
+    SolveResult slicedResult = sliced->result();
+    // Its level goes with it, and leaves nothing of its own in the game's statics either.
+    AssistScript::carry.buildIndex = 77;
+    sliced.reset();
+    EXPECT_EQ(AssistScript::carry.buildIndex, 77);
+    EXPECT_EQ(PlayerScript::playerColorCon, carrier);
 
     HintSearch worker(true);
     worker.Start(r);
     while (!worker.Poll()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    EXPECT_EQ(sliced.result().outcome, SolveResult::Outcome::Solved);
-    EXPECT_EQ(sliced.result().solution, worker.result().solution);
-    EXPECT_EQ(sliced.result().startKey, r.stateKey);
+    EXPECT_EQ(slicedResult.outcome, SolveResult::Outcome::Solved);
+    EXPECT_EQ(slicedResult.solution, worker.result().solution);
+    EXPECT_EQ(slicedResult.startKey, r.stateKey);
     // The level itself still plays.
     Play("W");
     EXPECT_EQ(PlayerScript::moveCount, 3);
