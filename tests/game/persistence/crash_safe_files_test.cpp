@@ -55,8 +55,9 @@ struct Store {
 };
 
 std::vector<Store> Stores() {
-    DebugLog* quiet = new DebugLog();  // lives for the run; death-test children share it
-    quiet->SetEcho(false);
+    static DebugLog log;  // the stores' lambdas outlive this call
+    log.SetEcho(false);
+    DebugLog* quiet = &log;
     Store save{
         "save file",
         [quiet](const std::string& dir, int version) { return SaveController::SaveGame(dir + "/d", 3, Record(version), *quiet); },
