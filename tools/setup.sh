@@ -2,10 +2,12 @@
 
 TUMBLE_PACKAGES_BUILD=(cmake g++ make pkg-config libglm-dev nlohmann-json3-dev libstb-dev
   libglfw3-dev libopenal-dev libgl1-mesa-dev fonts-dejavu-core)
-TUMBLE_PACKAGES_TEST=(googletest libgtest-dev libbenchmark-dev xvfb xauth libgl1-mesa-dri)
+TUMBLE_PACKAGES_TEST=(googletest libgtest-dev libbenchmark-dev libbullet-dev xvfb xauth libgl1-mesa-dri)
 # The browser build (./play.sh --web), and for its test, Chromium.
 TUMBLE_PACKAGES_WEB=(emscripten node-acorn)
 TUMBLE_PACKAGES_TEST+=("${TUMBLE_PACKAGES_WEB[@]}" chromium)
+# tools/perf/measure.sh: start-up timing, instruction counts, the scaling plot.
+TUMBLE_PACKAGES_PERF=(hyperfine valgrind gnuplot-nox)
 
 tumble_jobs() { nproc 2>/dev/null || echo 2; }
 
@@ -13,6 +15,7 @@ tumble_install_packages() {
   local want=("${TUMBLE_PACKAGES_BUILD[@]}")
   if [[ "$1" == test ]]; then want+=("${TUMBLE_PACKAGES_TEST[@]}"); fi
   if [[ "$1" == web ]]; then want+=("${TUMBLE_PACKAGES_WEB[@]}"); fi
+  if [[ "$1" == perf ]]; then want+=("${TUMBLE_PACKAGES_TEST[@]}" "${TUMBLE_PACKAGES_PERF[@]}"); fi
   if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>&1; then
     echo "This script installs packages with apt-get (Debian). Please install: ${want[*]}" >&2
     exit 1

@@ -1,0 +1,164 @@
+#!/usr/bin/env bash
+# Every figure of docs/performance.md, measured in one run, then a table of
+# them with their goals:
+#   - logic and physics of one frame, every shipped level, headless
+#     (bench/frame_bench: Google Benchmark wall time, and callgrind's
+#     instruction count per frame);
+#   - trigger detection from 100 to 10,000 colliders against Bullet's broad
+#     phases on the same boxes (bench/broadphase_bench, both ways);
+#   - start-up to the first presented frame under Xvfb, the game against a
+#     bare GLFW window (tools/perf/bare_window.cpp), in one hyperfine run;
+#   - rendering median and 99th percentile of the busiest level at 1280x720
+#     on each quality level under Mesa's llvmpipe (tumble --bench-frames);
+#   - peak resident set of a level session (GNU time);
+#   - the web build's transfer size, gzip-compressed, and its time to first
+#     frame in headless Chromium (the browser test's own figure);
+#   - the solver's states per second on the largest level.
+# Levels are picked by tools/perf/level_census.py.
+#
+#   tools/perf/measure.sh [--write-doc] [--quick]
+#
+#   --write-doc  also rewrite the measured part of docs/performance.md and
+#                its scaling plot, docs/performance-broadphase.png
+#   --quick      fewer repetitions: a look, not figures for the report
+#
+# Builds in build/perf (and the browser build in build/perf-web when
+# emscripten is installed); raw results go to build/perf/results.
+# TUMBLE_PERF_WEB= (empty) leaves the web out.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+source tools/setup.sh
+
+WRITE_DOC=0
+QUICK=0
+for a in "$@"; do
+  case "$a" in
+    --write-doc) WRITE_DOC=1 ;;
+    --quick) QUICK=1 ;;
+    *) echo "usage: tools/perf/measure.sh [--write-doc] [--quick]" >&2; exit 2 ;;
+  esac
+done
+
+BUILD=build/perf
+WEB=${TUMBLE_PERF_WEB-build/perf-web}
+OUT=$BUILD/results
+JOBS=2
+if ((QUICK)); then REPS=2 MIN_TIME=0.1 RUNS=5 RENDER_RUNS=1 FIRST_FRAME_RUNS=1
+else REPS=5 MIN_TIME=0.5 RUNS=20 RENDER_RUNS=3 FIRST_FRAME_RUNS=5; fi
+RENDER_FRAMES=600
+
+tumble_install_packages perf
+echo "== build ($BUILD)"
+if [[ ! -f "$BUILD/CMakeCache.txt" ]]; then cmake --preset default -B "$BUILD" >/dev/null; fi
+cmake --build "$BUILD" -j "$JOBS" --target tumble solve frame_bench broadphase_bench bare_window first_present >/dev/null
+rm -rf "$OUT"
+mkdir -p "$OUT"
+SCRATCH=$(mktemp -d)
+trap 'rm -rf "$SCRATCH"' EXIT
+
+TUMBLE=$BUILD/app/tumble
+PROBE=$(realpath "$BUILD/tools/libfirst_present.so")
+# One virtual screen of the window's size for each windowed run; the
+# software renderer, no sound device.
+inx() { xvfb-run -a -s "-screen 0 1280x720x24 -nolisten tcp" "$@"; }
+export LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe ALSOFT_DRIVERS=null
+
+# Settings for a quality level: a data folder of its own.
+data_dir() {
+  local d="$SCRATCH/data-$1"
+  mkdir -p "$d"
+  printf '{"ints": {"Quality Level": %d}, "floats": {}}\n' "$1" >"$d/settings.json"
+  echo "$d"
+}
+
+echo "== machine"
+{
+  echo "date $(date -u +%Y-%m-%dT%H:%MZ)"
+  echo "commit $(git rev-parse --short HEAD)$(git diff --quiet HEAD -- app game platform data web 2>/dev/null || echo ' (with uncommitted changes)')"
+  echo "kernel $(uname -srm)"
+  echo "cpu $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//'), $(nproc) threads"
+  echo "memory $(awk '/MemTotal/ {printf "%.0f GiB", $2 / 1048576}' /proc/meminfo)"
+  echo "load-start $(cut -d' ' -f1-3 /proc/loadavg)"
+  echo "compiler $(c++ --version | head -1)"
+  for p in libgl1-mesa-dri libbullet-dev libbenchmark-dev hyperfine valgrind emscripten chromium; do
+    echo "package $p $(dpkg-query -W -f='${Version}' "$p" 2>/dev/null || echo none)"
+  done
+} >"$OUT/machine.txt"
+
+echo "== levels"
+tools/perf/level_census.py >"$OUT/census.txt"
+read -r BUSIEST BUSIEST_FILE < <(tools/perf/level_census.py --busiest)
+read -r LARGEST LARGEST_FILE < <(tools/perf/level_census.py --largest)
+echo "busiest $BUSIEST $BUSIEST_FILE" >"$OUT/picks.txt"
+echo "largest $LARGEST $LARGEST_FILE" >>"$OUT/picks.txt"
+
+echo "== frame: logic and physics, every level"
+"$BUILD/bench/frame_bench" --benchmark_repetitions="$REPS" --benchmark_min_time="$MIN_TIME" \
+  --benchmark_out="$OUT/frame.json" --benchmark_out_format=json >/dev/null
+for f in $(sed -n 's/^ *[0-9][0-9]* \(level-[^ ]*\.json\).*/\1/p' "$OUT/census.txt"); do
+  valgrind --tool=callgrind --collect-atstart=no --callgrind-out-file="$OUT/frame-$f.callgrind" \
+    "$BUILD/bench/frame_bench" --frames 600 "$f" >"$OUT/frame-$f.txt" 2>/dev/null
+done
+"$BUILD/bench/frame_bench" --frames 6000 "$BUSIEST_FILE" >"$OUT/frame-wall.txt"
+
+echo "== broad phase: ours against Bullet"
+"$BUILD/bench/broadphase_bench" --benchmark_repetitions="$REPS" --benchmark_min_time="$MIN_TIME" \
+  --benchmark_out="$OUT/broadphase.json" --benchmark_out_format=json >/dev/null
+for w in Ours BulletDbvt BulletSweep BulletDbvtEvents; do
+  for n in 100 300 1000 3000 10000; do
+    valgrind --tool=callgrind --collect-atstart=no --callgrind-out-file="$OUT/broadphase-$w-$n.callgrind" \
+      "$BUILD/bench/broadphase_bench" --steps 20 "$w" "$n" >"$OUT/broadphase-$w-$n.txt" 2>/dev/null
+  done
+done
+
+echo "== start-up to the first presented frame"
+START_DATA="$SCRATCH/start"
+inx hyperfine -N --warmup 3 --runs "$RUNS" --prepare "rm -rf $START_DATA" --export-json "$OUT/startup.json" \
+  -n bare_window "env LD_PRELOAD=$PROBE $BUILD/tools/bare_window" \
+  -n tumble "env LD_PRELOAD=$PROBE $TUMBLE --data-dir $START_DATA" >/dev/null
+
+echo "== rendering, level $BUSIEST, each quality level"
+for q in 0 1 2; do
+  d=$(data_dir "$q")
+  for r in $(seq "$RENDER_RUNS"); do
+    inx "$TUMBLE" --level "$BUSIEST" --data-dir "$d" --moves @solution --bench-frames "$RENDER_FRAMES" \
+      2>/dev/null | tail -1 >"$OUT/render-q$q-$r.txt"
+  done
+done
+
+echo "== peak resident set of a level session"
+for q in 1 2; do
+  d=$(data_dir "$q")
+  inx /usr/bin/time -f %M -o "$OUT/rss-window-q$q.txt" "$TUMBLE" --level "$BUSIEST" --data-dir "$d" \
+    --moves @solution --frames 1200 >/dev/null 2>&1
+done
+/usr/bin/time -f %M -o "$OUT/rss-headless.txt" "$TUMBLE" --headless --level "$BUSIEST" --data-dir "$(data_dir 1)" \
+  --moves @solution >/dev/null 2>&1
+
+if [[ -n "$WEB" ]] && command -v em++ >/dev/null 2>&1; then
+  echo "== web build ($WEB): transfer size and time to first frame"
+  if [[ ! -f "$WEB/CMakeCache.txt" ]]; then cmake --preset web -B "$WEB" >/dev/null; fi
+  cmake --build "$WEB" -j "$JOBS" >/dev/null
+  for f in tumble.wasm tumble.js tumble.data index.html page.js; do
+    echo "$f $(stat -c %s "$WEB/site/$f") $(gzip -6 -c "$WEB/site/$f" | wc -c)"
+  done >"$OUT/web-sizes.txt"
+  if command -v chromium >/dev/null 2>&1 && [[ -d web/node_modules/playwright-core ]]; then
+    for r in $(seq "$FIRST_FRAME_RUNS"); do
+      rm -f "$WEB/browser-test/figures.json"
+      TUMBLE_SITE="$WEB/site" node --test --test-name-pattern='fills the phone' web/tests/ >/dev/null 2>&1 || true
+      cp "$WEB/browser-test/figures.json" "$OUT/web-first-frame-$r.json" 2>/dev/null || true
+    done
+  fi
+fi
+
+echo "== solver, level $LARGEST"
+for r in 1 2 3; do "$BUILD/tools/solve" --level "$LARGEST" >"$OUT/solve-$r.txt" 2>&1 || true; done
+
+echo "load-end $(cut -d' ' -f1-3 /proc/loadavg)" >>"$OUT/machine.txt"
+
+if ((WRITE_DOC)); then
+  python3 tools/perf/report.py "$OUT" --write-doc docs/performance.md --plot-data "$OUT/broadphase.dat"
+  gnuplot -e "data='$OUT/broadphase.dat'; out='docs/performance-broadphase.png'" tools/perf/broadphase.gp
+  echo "== docs/performance.md and docs/performance-broadphase.png rewritten"
+fi
+python3 tools/perf/report.py "$OUT"

@@ -1,0 +1,377 @@
+#!/usr/bin/env python3
+"""The figures of one tools/perf/measure.sh run, against their goals.
+
+  tools/perf/report.py RESULTS_DIR [--write-doc DOC] [--plot-data FILE]
+
+Prints the summary table (Markdown). --write-doc replaces the part of DOC
+between its "measured:begin" and "measured:end" comment lines with the
+summary, the details and the machine notes; --plot-data writes the
+broad-phase medians for tools/perf/broadphase.gp. A figure whose raw
+result is missing shows as "not measured".
+"""
+import glob
+import json
+import os
+import re
+import statistics
+import sys
+
+FRAME_BUDGET_US = 1e6 / 60 / 100  # 1% of a 60 Hz frame
+RENDER_BUDGET_MS = 1000 / 60
+STARTUP_GOAL = 1.5
+RSS_GOAL_MB = 64
+WEB_GOAL_BYTES = 3_000_000
+SIZES = [100, 300, 1000, 3000, 10000]
+BULLET = ["BulletDbvt", "BulletSweep"]
+BROAD_WORLDS = ["Ours", "BulletDbvt", "BulletSweep", "BulletDbvtEvents", "BulletSweepEvents",
+                "BulletDbvtStatic", "BulletSweepStatic"]
+BEGIN, END = "<!-- measured:begin", "<!-- measured:end -->"
+MISSING = "not measured"
+
+
+def read(path):
+    try:
+        with open(path, encoding="utf-8") as f:
+            return f.read()
+    except OSError:
+        return None
+
+
+def read_json(path):
+    text = read(path)
+    try:
+        return json.loads(text) if text else None
+    except ValueError:
+        return None
+
+
+def callgrind_total(path):
+    text = read(path) or ""
+    m = re.search(r"^(?:totals|summary): (\d+)", text, re.M)
+    return int(m.group(1)) if m else None
+
+
+def medians(bench_json):
+    """run_name -> (median real time, counters) from Google Benchmark's JSON."""
+    out = {}
+    for b in (bench_json or {}).get("benchmarks", []):
+        if b.get("aggregate_name") == "median" or (b.get("run_type") == "iteration" and b["run_name"] not in out):
+            out[b["run_name"]] = b
+    return out
+
+
+def fmt_us(v):
+    return MISSING if v is None else (f"{v:.1f} µs" if v < 1000 else f"{v / 1000:.2f} ms")
+
+
+def holds(ok):
+    return MISSING if ok is None else ("yes" if ok else "**no**")
+
+
+class Report:
+    def __init__(self, out):
+        self.out = out
+        self.machine = {}
+        for line in (read(os.path.join(out, "machine.txt")) or "").splitlines():
+            key, _, value = line.partition(" ")
+            self.machine.setdefault(key, []).append(value)
+        self.picks = {}
+        for line in (read(os.path.join(out, "picks.txt")) or "").splitlines():
+            key, index, file = line.split()
+            self.picks[key] = (int(index), file)
+        self.census = (read(os.path.join(out, "census.txt")) or "").splitlines()
+        self.rows = []      # summary: budget, figure, goal, holds
+        self.details = []   # Markdown sections
+
+    def m(self, key, default=""):
+        return self.machine.get(key, [default])[0]
+
+    def level_name(self, key):
+        index, file = self.picks.get(key, (None, None))
+        return f"{file} (build index {index})" if file else MISSING
+
+    # ---- frame
+    def frame(self):
+        bench = medians(read_json(os.path.join(self.out, "frame.json")))
+        busiest = self.picks.get("busiest", (None, None))[1]
+        lines = ["#### Logic and physics of one frame, headless",
+                 "",
+                 "Each level's stored solution played on a loop through the controls (frame_bench); "
+                 "mean wall time of `engine.Frame()` (median of the repetitions) and callgrind's "
+                 "instructions per frame (600 frames).",
+                 "",
+                 "| Level | Mean | × 167 µs | Instructions per frame | Colliders on average |",
+                 "|---|---|---|---|---|"]
+        worst = None
+        for path in sorted(glob.glob(os.path.join(self.out, "frame-level-*.json.callgrind"))):
+            file = os.path.basename(path)[len("frame-"):-len(".callgrind")]
+            ir = callgrind_total(path)
+            b = bench.get(f"Frame/{file}/manual_time")
+            us = b["real_time"] if b else None
+            col = b.get("colliders") if b else None
+            if us is not None and (worst is None or us > worst[1]):
+                worst = (file, us)
+            mark = " (busiest)" if file == busiest else ""
+            if us is None or not ir:
+                lines.append(f"| {file}{mark} | {MISSING} | | | |")
+                continue
+            lines.append(f"| {file}{mark} | {fmt_us(us)} | {us / FRAME_BUDGET_US:.3f} | {ir // 600:,} | {col:.1f} |")
+        wall = read(os.path.join(self.out, "frame-wall.txt"))
+        if wall:
+            lines += ["", f"Per-frame wall time over 6000 frames of the busiest level: `{wall.strip()}`."]
+        if worst:
+            lines += ["", f"Costliest level by mean: {worst[0]}, {fmt_us(worst[1])} "
+                          f"({worst[1] / FRAME_BUDGET_US:.3f} × 167 µs)."]
+        self.details.append("\n".join(lines))
+        b = bench.get(f"Frame/{busiest}/manual_time") if busiest else None
+        us = b["real_time"] if b else None
+        self.rows.append([f"Logic and physics of a frame, busiest level ({self.level_name('busiest')})",
+                          f"{fmt_us(us)} mean = {us / FRAME_BUDGET_US:.3f} × 1% of a 60 Hz frame" if us else MISSING,
+                          "under 1 × (167 µs)", holds(None if us is None else us < FRAME_BUDGET_US)])
+
+    # ---- broad phase
+    def broadphase(self, plot_data=None):
+        bench = medians(read_json(os.path.join(self.out, "broadphase.json")))
+        t = {(w, n): bench[f"{w}/{n}"]["real_time"] for w in BROAD_WORLDS for n in SIZES if f"{w}/{n}" in bench}
+        ir = {}
+        pairs = {}
+        for w in BROAD_WORLDS:
+            for n in SIZES:
+                total = callgrind_total(os.path.join(self.out, f"broadphase-{w}-{n}.callgrind"))
+                if total:
+                    ir[(w, n)] = total / 20
+                m = re.search(r"pairs (\d+)", read(os.path.join(self.out, f"broadphase-{w}-{n}.txt")) or "")
+                if m:
+                    pairs[(w, n)] = int(m.group(1))
+        lines = ["#### Trigger detection against Bullet's broad phase",
+                 "",
+                 "Median wall time of one step (broadphase_bench, same boxes, same moves, one run). "
+                 "Ours is the whole job (world boxes from the transforms, pairs, enters and leaves); "
+                 "BulletDbvt and BulletSweep are Bullet's `btCollisionWorld::updateAabbs()` and "
+                 "`computeOverlappingPairs()` with btDbvtBroadphase and bt32BitAxisSweep3 (the goal's yardstick); "
+                 "…Events adds the exact test and the enters and leaves; …Static marks the boxes "
+                 "that never move as static, which our engine is never told.",
+                 "",
+                 "| Colliders | " + " | ".join(BROAD_WORLDS) + " |",
+                 "|---" * (len(BROAD_WORLDS) + 1) + "|"]
+        for n in SIZES:
+            lines.append(f"| {n:,} | " + " | ".join(fmt_us(t.get((w, n))) for w in BROAD_WORLDS) + " |")
+        lines += ["", "Instructions per step (callgrind, 20 steps after 8 of warm-up) and overlapping trigger "
+                      "pairs after them (the same for every world, or the comparison would be void):",
+                  "",
+                  "| Colliders | Ours | BulletDbvt | BulletSweep | BulletDbvtEvents | Pairs |",
+                  "|---|---|---|---|---|---|"]
+        for n in SIZES:
+            cells = [f"{ir[(w, n)]:,.0f}" if (w, n) in ir else MISSING
+                     for w in ["Ours", "BulletDbvt", "BulletSweep", "BulletDbvtEvents"]]
+            found = {pairs[(w, n)] for w in ["Ours", "BulletDbvt", "BulletSweep", "BulletDbvtEvents"] if (w, n) in pairs}
+            lines.append(f"| {n:,} | " + " | ".join(cells) + f" | {', '.join(map(str, sorted(found))) or MISSING} |")
+        lines += ["", "![Trigger detection, time per step against colliders](performance-broadphase.png)"]
+        self.details.append("\n".join(lines))
+        ok, figure = None, MISSING
+        if all(("Ours", n) in t and all((w, n) in t for w in BULLET) for n in SIZES):
+            ratios = [t[("Ours", n)] / min(t[(w, n)] for w in BULLET) for n in SIZES]
+            worlds = ["Ours", "BulletDbvt", "BulletSweep", "BulletDbvtEvents"]
+            agree = all(len({pairs.get((w, n)) for w in worlds}) == 1 for n in SIZES)
+            ok = all(r <= 1 for r in ratios) and agree
+            figure = ("ours ÷ the faster Bullet: " + ", ".join(f"{r:.2f}" for r in ratios) + " at "
+                      + ", ".join(f"{n:,}" for n in SIZES) + " colliders")
+            if not agree:
+                figure += " (the pair counts differ: no comparison)"
+        self.rows.append(["Trigger detection, 100 to 10,000 colliders, against Bullet", figure,
+                          "ours no slower at every size (≤ 1)", holds(ok)])
+        if plot_data:
+            with open(plot_data, "w", encoding="utf-8") as f:
+                f.write("# colliders " + " ".join(BROAD_WORLDS) + " (µs per step)\n")
+                for n in SIZES:
+                    f.write(f"{n} " + " ".join(f"{t[(w, n)]:.4f}" if (w, n) in t else "NaN" for w in BROAD_WORLDS) + "\n")
+
+    # ---- start-up
+    def startup(self):
+        data = read_json(os.path.join(self.out, "startup.json"))
+        res = {r["command"]: r for r in (data or {}).get("results", [])}
+        bare, game = res.get("bare_window"), res.get("tumble")
+        ratio = game["median"] / bare["median"] if bare and game else None
+        lines = ["#### Start-up to the first presented frame",
+                 "",
+                 "Process start to the return of the first `glfwSwapBuffers` with the X server synced "
+                 "(the probe tools/perf/first_present.cpp, preloaded, ends the process there), Xvfb, llvmpipe; "
+                 "a fresh data folder each run; the file cache warm.",
+                 "",
+                 "| Program | Median | Mean ± σ | Min | Max | Runs |",
+                 "|---|---|---|---|---|---|"]
+        for name, r in (("bare GLFW window", bare), ("tumble (menu)", game)):
+            if r:
+                lines.append(f"| {name} | {r['median'] * 1000:.0f} ms | {r['mean'] * 1000:.0f} ± {r['stddev'] * 1000:.0f} ms |"
+                             f" {r['min'] * 1000:.0f} ms | {r['max'] * 1000:.0f} ms | {len(r['times'])} |")
+        self.details.append("\n".join(lines))
+        self.rows.append(["Start-up to first presented frame, against a bare GLFW window (Xvfb)",
+                          f"{game['median'] * 1000:.0f} ms against {bare['median'] * 1000:.0f} ms = {ratio:.2f} ×"
+                          if ratio else MISSING, f"under {STARTUP_GOAL} ×", holds(None if ratio is None else ratio < STARTUP_GOAL)])
+
+    # ---- rendering
+    def render(self):
+        lines = ["#### Rendering",
+                 "",
+                 f"{self.level_name('busiest')} with its solution playing, 1280×720 under Xvfb, Mesa's llvmpipe, "
+                 "`tumble --bench-frames 600` (wall time per frame, vsync off, glFinish before the swap). "
+                 "Each run's figures; the summary takes the median run.",
+                 "",
+                 "| Quality | Median | 99th percentile | Runs (median / p99, ms) |",
+                 "|---|---|---|---|"]
+        p99_medium = None
+        for q, name in ((0, "low (0)"), (1, "medium (1)"), (2, "high (2)")):
+            runs = []
+            for path in sorted(glob.glob(os.path.join(self.out, f"render-q{q}-*.txt"))):
+                m = re.search(r"median ([\d.]+) ms, p99 ([\d.]+) ms", read(path) or "")
+                if m:
+                    runs.append((float(m.group(1)), float(m.group(2))))
+            if not runs:
+                lines.append(f"| {name} | {MISSING} | | |")
+                continue
+            med = statistics.median(r[0] for r in runs)
+            p99 = statistics.median(r[1] for r in runs)
+            if q == 1:
+                p99_medium = (med, p99)
+            lines.append(f"| {name} | {med:.2f} ms | {p99:.2f} ms | " + ", ".join(f"{a:.2f} / {b:.2f}" for a, b in runs) + " |")
+        self.details.append("\n".join(lines))
+        self.rows.append(["Rendering, busiest level, 1280×720, llvmpipe, medium quality",
+                          f"median {p99_medium[0]:.2f} ms, p99 {p99_medium[1]:.2f} ms" if p99_medium else MISSING,
+                          "p99 under 16.7 ms", holds(None if not p99_medium else p99_medium[1] < RENDER_BUDGET_MS)])
+
+    # ---- memory
+    def memory(self):
+        def kb(name):
+            text = read(os.path.join(self.out, name)) or ""
+            nums = re.findall(r"^(\d+)$", text, re.M)
+            return int(nums[-1]) if nums else None
+        q1, q2, headless = kb("rss-window-q1.txt"), kb("rss-window-q2.txt"), kb("rss-headless.txt")
+        mb = lambda v: MISSING if v is None else f"{v / 1024:.1f} MB"
+        self.details.append("\n".join([
+            "#### Peak resident set of a level session",
+            "",
+            f"{self.level_name('busiest')}, its solution played (1200 frames in the window), GNU time's maximum "
+            "resident set size; MB are MiB.",
+            "",
+            "| Session | Peak RSS |",
+            "|---|---|",
+            f"| window, medium quality | {mb(q1)} |",
+            f"| window, high quality | {mb(q2)} |",
+            f"| headless (no GL, no sound) | {mb(headless)} |"]))
+        self.rows.append(["Peak resident set, level session in a window (medium quality)", mb(q1),
+                          f"under {RSS_GOAL_MB} MB", holds(None if q1 is None else q1 / 1024 < RSS_GOAL_MB)])
+
+    # ---- web
+    def web(self):
+        sizes = {}
+        for line in (read(os.path.join(self.out, "web-sizes.txt")) or "").splitlines():
+            name, raw, gz = line.split()
+            sizes[name] = (int(raw), int(gz))
+        shipped = ["tumble.wasm", "tumble.js", "tumble.data"]
+        total = sum(sizes[f][1] for f in shipped) if all(f in sizes for f in shipped) else None
+        first = []
+        for path in sorted(glob.glob(os.path.join(self.out, "web-first-frame-*.json"))):
+            d = read_json(path)
+            if d and "firstFrameMs" in d:
+                first.append(d["firstFrameMs"])
+        lines = ["#### Web",
+                 "",
+                 "The browser build (build/perf-web/site), each file compressed with `gzip -6`.",
+                 "",
+                 "| File | Bytes | gzip |",
+                 "|---|---|---|"]
+        for name, (raw, gz) in sizes.items():
+            lines.append(f"| {name} | {raw:,} | {gz:,} |")
+        if total is not None:
+            lines.append(f"| wasm + js + data | {sum(sizes[f][0] for f in shipped):,} | {total:,} |")
+        lines += ["", "Time to first frame: the browser test's own figure (`Module.firstFrameMs`, "
+                      "`performance.now()` at the first frame, from navigation start) in headless Chromium "
+                      "with SwiftShader, page served from loopback; runs: "
+                      + (", ".join(f"{v} ms" for v in first) if first else MISSING) + "."]
+        self.details.append("\n".join(lines))
+        self.rows.append(["Web transfer, wasm + js + data, gzip", f"{total / 1e6:.2f} MB" if total else MISSING,
+                          "under 3 MB", holds(None if total is None else total < WEB_GOAL_BYTES)])
+        self.rows.append(["Web time to first frame, headless Chromium",
+                          f"{statistics.median(first):.0f} ms (median of {len(first)})" if first else MISSING,
+                          "(no goal)", "—"])
+
+    # ---- solver
+    def solver(self):
+        rates, explored = [], None
+        for path in sorted(glob.glob(os.path.join(self.out, "solve-*.txt"))):
+            m = re.search(r"states explored (\d+), distinct (\d+), (\d+) states/s", read(path) or "")
+            if m:
+                explored = (int(m.group(1)), int(m.group(2)))
+                rates.append(int(m.group(3)))
+        self.details.append("\n".join([
+            "#### Solver",
+            "",
+            f"`solve --level N` (breadth-first, every state played through the real game headless) on the largest "
+            f"board, {self.level_name('largest')}: "
+            + (f"{explored[0]} states explored ({explored[1]} distinct); runs: "
+               + ", ".join(f"{r:,} states/s" for r in rates) if rates else MISSING) + "."]))
+        self.rows.append([f"Solver on the largest level ({self.level_name('largest')})",
+                          f"{statistics.median(rates):,.0f} states/s" if rates else MISSING, "(no goal)", "—"])
+
+    def summary(self):
+        lines = ["| Budget | Figure | Goal | Holds |", "|---|---|---|---|"]
+        lines += ["| " + " | ".join(r) + " |" for r in self.rows]
+        return "\n".join(lines)
+
+    def machine_notes(self):
+        pk = {p.split()[0]: p.split()[1] for p in self.machine.get("package", [])}
+        return "\n".join([
+            "#### Machine",
+            "",
+            f"- measured {self.m('date')}, commit {self.m('commit')}",
+            f"- {self.m('cpu')}, {self.m('memory')}, {self.m('kernel')}; a machine shared with other builds and tests: "
+            f"load average {self.m('load-start')} at the start, {self.m('load-end')} at the end",
+            f"- {self.m('compiler')}, RelWithDebInfo (-O2 -g)",
+            f"- Mesa {pk.get('libgl1-mesa-dri', '?')} (llvmpipe), Bullet {pk.get('libbullet-dev', '?')}, "
+            f"Google Benchmark {pk.get('libbenchmark-dev', '?')}, hyperfine {pk.get('hyperfine', '?')}, "
+            f"valgrind {pk.get('valgrind', '?')}, emscripten {pk.get('emscripten', '?')}, "
+            f"Chromium {pk.get('chromium', '?')}",
+            "",
+            "Levels by tools/perf/level_census.py:",
+            "",
+            "```",
+            *self.census,
+            "```"])
+
+    def document(self):
+        return "\n\n".join([f"Measured {self.m('date')}, commit {self.m('commit')}. "
+                            "Written by `tools/perf/measure.sh --write-doc`; do not edit by hand.",
+                            self.summary(), *self.details, self.machine_notes()])
+
+
+def main(argv):
+    if len(argv) < 2 or not os.path.isdir(argv[1]):
+        print(__doc__.strip().splitlines()[2].strip(), file=sys.stderr)
+        return 2
+    opts = dict(zip(argv[2::2], argv[3::2]))
+    r = Report(argv[1])
+    r.frame()
+    r.broadphase(opts.get("--plot-data"))
+    r.startup()
+    r.render()
+    r.memory()
+    r.web()
+    r.solver()
+    doc = opts.get("--write-doc")
+    if doc:
+        text = read(doc)
+        if text is None or BEGIN not in text or END not in text:
+            print(f"report.py: {doc} has no '{BEGIN} ... {END}' part to rewrite", file=sys.stderr)
+            return 1
+        head, rest = text.split(BEGIN, 1)
+        _, tail = rest.split(END, 1)
+        marker = BEGIN + " (tools/perf/measure.sh --write-doc rewrites this part) -->"
+        with open(doc, "w", encoding="utf-8") as f:
+            f.write(head + marker + "\n\n" + r.document() + "\n\n" + END + tail)
+        return 0
+    print(r.summary())
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
