@@ -57,14 +57,7 @@ bool Boot(Engine& engine, const Options& options, const std::string& argv0, std:
         // before play rather than when the player reaches it.
         std::string dir = engine.contentDir + "/scenes/";
         for (size_t i = 0; i < scenes.size(); ++i) ContentLoader::LoadScene(engine, dir + scenes[i], static_cast<int>(i));
-        engine.SetBuildList(scenes, [dir, scenes](Engine& e, int index, std::string& err) -> std::unique_ptr<Scene> {
-            try {
-                return ContentLoader::LoadScene(e, dir + scenes[static_cast<size_t>(index)], index);
-            } catch (const DataError& ex) {
-                err = ex.what();
-                return nullptr;
-            }
-        });
+        engine.SetBuildList(scenes, ContentLoader::SceneBuilderFor(engine.contentDir, scenes));
     } catch (const DataError& ex) {
         error = ex.what();
         return false;

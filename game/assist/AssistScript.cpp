@@ -47,16 +47,6 @@ bool Settled(Engine& e, const GameController& gc) {
     return true;
 }
 
-Vec3 Step(Direction d) {
-    switch (d) {
-        case Direction::Right: return {1, 0, 0};
-        case Direction::Left: return {-1, 0, 0};
-        case Direction::Forward: return {0, 0, 1};
-        case Direction::Back: return {0, 0, -1};
-    }
-    return {0, 0, 0};
-}
-
 }  // namespace
 
 AssistScript::AssistScript(const AssistScript& other)
@@ -328,7 +318,7 @@ void AssistScript::ShowHint(const SolveResult& r) {
     Say("Hint: roll the way the arrow points");
     if (!hintArrow || !game_->play) return;
     // Over the cube, clear of the symbol on its top, a little towards the way to go.
-    Vec3 at = RoundVec(game_->play->transform().position()) + Vec3(0, 0.8f, 0) + Step(d) * 0.25f;
+    Vec3 at = RoundVec(game_->play->transform().position()) + Vec3(0, 0.8f, 0) + StepOf(d) * 0.25f;
     GameObject& a = engine().Instantiate(*hintArrow, at, AngleAxis(YawOf(d), {0, 1, 0}), &game_->LevelRoot());
     arrow_ = a.SelfRef();
 }

@@ -69,15 +69,7 @@ bool Solver::Open(const std::string& contentDir, std::string& error) {
     try {
         std::vector<std::string> scenes = ContentLoader::LoadBuildList(contentDir);
         ContentLoader::LoadTemplates(e, contentDir);
-        std::string dir = contentDir + "/scenes/";
-        e.SetBuildList(scenes, [dir, scenes](Engine& en, int index, std::string& err) -> std::unique_ptr<Scene> {
-            try {
-                return ContentLoader::LoadScene(en, dir + scenes[static_cast<size_t>(index)], index);
-            } catch (const DataError& ex) {
-                err = ex.what();
-                return nullptr;
-            }
-        });
+        e.SetBuildList(scenes, ContentLoader::SceneBuilderFor(contentDir, scenes));
     } catch (const DataError& ex) {
         error = ex.what();
         return false;

@@ -15,16 +15,6 @@ namespace tumble {
 
 namespace {
 
-Vec3 UnitOf(Direction d) {
-    switch (d) {
-        case Direction::Right: return {1, 0, 0};
-        case Direction::Left: return {-1, 0, 0};
-        case Direction::Forward: return {0, 0, 1};
-        case Direction::Back: return {0, 0, -1};
-    }
-    return {0, 0, 0};
-}
-
 // The pusher's side collider is named after the side it sits on.
 bool DirectionFromName(const std::string& name, Direction& out) {
     if (name == "Front") out = Direction::Forward;
@@ -128,7 +118,7 @@ Task MoveableScript::MoveToDirection(Direction dir, int height, bool isRewind) {
     // 3.
     Transform& root = Root();
     Vec3 base = GameController::RoundedPos(root.position());
-    targetPos = base + UnitOf(dir);
+    targetPos = base + StepOf(dir);
     targetPos.y = static_cast<float>(height);
     // 4. lifted or lowered to the push height at once
     Vec3 p = root.position();

@@ -284,18 +284,6 @@ void GameController::Save() {
     SaveScript::infoToSave.moveablesInfo = MoveablesInfoText::Write(blocks);
 }
 
-namespace {
-Vec3 Step(Direction d) {
-    switch (d) {
-        case Direction::Right: return {1, 0, 0};
-        case Direction::Left: return {-1, 0, 0};
-        case Direction::Forward: return {0, 0, 1};
-        case Direction::Back: return {0, 0, -1};
-    }
-    return {0, 0, 0};
-}
-}  // namespace
-
 void GameController::Load(const SaveInfo& saveInfo) {
     Engine& e = engine();
     // 1. the blocks of now go
@@ -332,7 +320,7 @@ void GameController::Load(const SaveInfo& saveInfo) {
         // left; its newest push says where that was: one step back from where
         // it went over the edge, at the push height.
         if (b.isFall && last) {
-            Vec3 edge = p - Step(static_cast<Direction>(last->direction));
+            Vec3 edge = p - StepOf(static_cast<Direction>(last->direction));
             Vec3 cellLeft{edge.x, static_cast<float>(last->height), edge.z};
             m->RestoreFallen(cellLeft, {eulers.x, static_cast<float>(last->yRotation), eulers.z}, last->colorIndex);
         } else if (b.isFall) {

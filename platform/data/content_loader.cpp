@@ -226,6 +226,19 @@ const Template* LoadTemplateFile(Engine& engine, const std::string& contentDir, 
 
 }  // namespace
 
+std::function<std::unique_ptr<Scene>(Engine&, int, std::string&)> ContentLoader::SceneBuilderFor(
+    const std::string& contentDir, const std::vector<std::string>& scenes) {
+    std::string dir = contentDir + "/scenes/";
+    return [dir, scenes](Engine& e, int index, std::string& err) -> std::unique_ptr<Scene> {
+        try {
+            return LoadScene(e, dir + scenes[static_cast<size_t>(index)], index);
+        } catch (const DataError& ex) {
+            err = ex.what();
+            return nullptr;
+        }
+    };
+}
+
 Json ContentLoader::ReadJson(const std::string& file) {
     std::string text;
     if (!ReadFile(file, text)) throw DataError(file, "", "cannot read the file");

@@ -16,6 +16,7 @@
 
 #include "platform/data/field_parse.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,6 +35,10 @@ struct ContentLoader {
     static std::unique_ptr<Scene> LoadScene(Engine& engine, const std::string& file, int buildIndex);
     // Builds a dormant scene from JSON already parsed (tests).
     static std::unique_ptr<Scene> BuildScene(Engine& engine, const Json& doc, const std::string& file, int buildIndex);
+    // The engine's scene builder for a build list read from `contentDir`:
+    // a bad file comes back as its one-line error.
+    static std::function<std::unique_ptr<Scene>(Engine&, int, std::string&)> SceneBuilderFor(
+        const std::string& contentDir, const std::vector<std::string>& scenes);
     // Parses a JSON file, throwing DataError with line and column on bad syntax.
     static Json ReadJson(const std::string& file);
     // A template from JSON already parsed (tests); added to engine.templates.

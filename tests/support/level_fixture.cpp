@@ -21,15 +21,7 @@ void LevelFixture::SetUp() {
     RegisterGameTypes(engine.registry());
     std::vector<std::string> scenes = ContentLoader::LoadBuildList(engine.contentDir);
     ContentLoader::LoadTemplates(engine, engine.contentDir);
-    std::string dir = engine.contentDir + "/scenes/";
-    engine.SetBuildList(scenes, [dir, scenes](Engine& e, int index, std::string& err) -> std::unique_ptr<Scene> {
-        try {
-            return ContentLoader::LoadScene(e, dir + scenes[static_cast<size_t>(index)], index);
-        } catch (const DataError& ex) {
-            err = ex.what();
-            return nullptr;
-        }
-    });
+    engine.SetBuildList(scenes, ContentLoader::SceneBuilderFor(engine.contentDir, scenes));
     engine.SetInputSource(&input);
 }
 

@@ -42,7 +42,7 @@ TEST_P(Campaign, RecordedSolutionWinsWithThreeStarsAtTheLimit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, Campaign, ::testing::ValuesIn(LevelIndexes()),
-                         [](const ::testing::TestParamInfo<int>& info) { return "BuildIndex" + std::to_string(info.param); });
+                         [](const ::testing::TestParamInfo<int>& param) { return "BuildIndex" + std::to_string(param.param); });
 
 }  // namespace
 }  // namespace tumble::testing

@@ -80,7 +80,7 @@ TEST_P(RewindProperty, EveryRewindGivesBackTheStateOneMoveEarlier) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, RewindProperty, ::testing::ValuesIn(Levels()),
-                         [](const ::testing::TestParamInfo<int>& info) { return "BuildIndex" + std::to_string(info.param); });
+                         [](const ::testing::TestParamInfo<int>& param) { return "BuildIndex" + std::to_string(param.param); });
 
 }  // namespace
 }  // namespace tumble::testing
