@@ -58,6 +58,7 @@ TEST_F(Hint, TheArrowShowsAMoveOfAShortestSolution) {
         int level = Level(c.level);
         LoadBuildIndex(level);
         Play(c.moves);
+        Assist().hintSeconds = 0;  // bounded by states played, never by the clock
         Assist().HintButton();
         EXPECT_TRUE(Assist().HintSearching());
         WaitForHint();
@@ -88,6 +89,7 @@ TEST_F(Hint, AfterRewindsTheSearchStartsFromWhereTheCubeIs) {
     // Rewinds leave the block's records as the rewinds made them; the hint still finds this state.
     std::string played = solution.substr(0, 6) + "ZZ";
     Play(played);
+    Assist().hintSeconds = 0;  // bounded by states played, never by the clock
     Assist().HintButton();
     WaitForHint();
     char letter = ArrowLetter();
@@ -100,6 +102,7 @@ TEST_F(Hint, ALostPositionSaysItCannotBeWon) {
     LoadBuildIndex(Level("level-02.json"));
     Play("WDDDDW");
     ASSERT_TRUE(PlayerScript::isFall);
+    Assist().hintSeconds = 0;  // bounded by states played, never by the clock
     Assist().HintButton();
     WaitForHint();
     EXPECT_EQ(HintText(), "No solution from here: rewind or restart");
@@ -119,6 +122,7 @@ TEST_F(Hint, TheHKeyAsksAndAWinNamesTheHintsOnTheCompletionPanel) {
     WaitForHint();
     EXPECT_EQ(ArrowLetter(), solution[0]);
     Play(solution.substr(0, 1));
+    Assist().hintSeconds = 0;  // bounded by states played, never by the clock
     Assist().HintButton();
     WaitForHint();
     Play(solution.substr(1));
