@@ -163,6 +163,7 @@ public:
             world_->addCollisionObject(o.get(), f.trigger ? 2 : 1, f.trigger ? 3 : 2);
             min_.push_back(btVector3(f.center.x - f.half.x, f.center.y - f.half.y, f.center.z - f.half.z));
             max_.push_back(btVector3(f.center.x + f.half.x, f.center.y + f.half.y, f.center.z + f.half.z));
+            halfX_.push_back(f.half.x);
             if (f.mover) movers_.push_back(i);
             objects_.push_back(std::move(o));
         }
@@ -179,10 +180,10 @@ public:
         float dx = Sway(k_ + 1) - Sway(k_);
         ++k_;
         for (size_t i : movers_) {
-            btTransform& t = objects_[i]->getWorldTransform();
-            t.getOrigin().setX(t.getOrigin().x() + dx);
-            min_[i].setX(t.getOrigin().x() - (max_[i].x() - min_[i].x()) * 0.5f);
-            max_[i].setX(min_[i].x() + (max_[i].x() - min_[i].x()));
+            btVector3& origin = objects_[i]->getWorldTransform().getOrigin();
+            origin.setX(origin.x() + dx);
+            min_[i].setX(origin.x() - halfX_[i]);
+            max_[i].setX(origin.x() + halfX_[i]);
         }
         world_->updateAabbs();
         world_->computeOverlappingPairs();
@@ -232,6 +233,7 @@ private:
     std::unique_ptr<btCollisionWorld> world_;
     std::vector<std::unique_ptr<btCollisionObject>> objects_;
     std::vector<btVector3> min_, max_;  // the exact boxes, for the Events variants
+    std::vector<float> halfX_;
     std::vector<size_t> movers_;
     std::vector<uint64_t> now_, overlapping_, events_;
     long k_ = 0;

@@ -12,8 +12,6 @@ namespace tumble {
 
 namespace {
 
-bool Live(const Collider* c) { return c->enabled && c->gameObject().activeInHierarchy(); }
-
 // Grid cells of two units: most colliders of the game are a cell or less.
 constexpr float kCell = 2.0f;
 // A box over more cells than this is tested against every collider instead.
@@ -96,38 +94,37 @@ void PhysicsWorld::AddBody(RigidBody* b) { bodies_.push_back(b); }
 
 void PhysicsWorld::RemoveBody(RigidBody* b) { bodies_.erase(std::remove(bodies_.begin(), bodies_.end(), b), bodies_.end()); }
 
-bool PhysicsWorld::Moved(Item& it) {
+PhysicsWorld::Look PhysicsWorld::LookAt(Item& it) {
     const Collider& c = *it.collider;
+    if (!c.enabled) return Look::Dark;
     Vec3 shape{0, 0, 0};
     if (it.kind == Kind::Box)
         shape = static_cast<const BoxCollider&>(c).size;
     else if (it.kind == Kind::Sphere)
         shape.x = static_cast<const SphereCollider&>(c).radius;
     // A collider of another kind has its box worked out every step.
-    bool moved = !it.live || it.kind == Kind::Other || !Same(c.center, it.center) || !Same(shape, it.shape);
+    bool changed = !it.live || it.kind == Kind::Other || c.isTrigger != it.trigger || !Same(c.center, it.center) ||
+                   !Same(shape, it.shape);
     it.center = c.center;
     it.shape = shape;
-    // The world box follows from the local poses up to the root.
+    // The world box follows from the local poses up to the root; the
+    // collider is live when every object on the way is active.
     bool samePoses = true;
     size_t depth = 0;
     for (const Transform* t = &c.transform(); t; t = t->parent(), ++depth) {
-        if (samePoses && depth < it.chain.size()) {
-            const Pose& p = it.chain[depth];
+        if (!t->gameObject().activeSelf()) return Look::Dark;
+        if (samePoses && depth < it.depth) {
+            const Pose& p = it.PoseAt(depth);
             if (p.transform == t && Same(p.position, t->localPosition) && Same(p.rotation, t->localRotation) &&
                 Same(p.scale, t->localScale))
                 continue;
         }
-        if (samePoses) {
-            it.chain.resize(depth);
-            samePoses = false;
-        }
-        it.chain.push_back({t, t->localPosition, t->localRotation, t->localScale});
-    }
-    if (samePoses && depth != it.chain.size()) {
-        it.chain.resize(depth);
         samePoses = false;
+        it.SetPose(depth, {t, t->localPosition, t->localRotation, t->localScale});
     }
-    return moved || !samePoses;
+    if (depth != it.depth) samePoses = false;
+    it.depth = depth;
+    return changed || !samePoses ? Look::Changed : Look::Same;
 }
 
 void PhysicsWorld::Darken(uint32_t s) {
@@ -137,7 +134,7 @@ void PhysicsWorld::Darken(uint32_t s) {
     it.partners.clear();
     Ungrid(s);
     it.live = false;
-    it.chain.clear();
+    it.depth = 0;
 }
 
 void PhysicsWorld::Grid(uint32_t s) {
@@ -257,14 +254,15 @@ std::vector<TriggerEvent> PhysicsWorld::Step(float dt) {
     for (uint32_t s = 0; s < items_.size(); ++s) {
         Item& it = items_[s];
         if (!it.used) continue;
-        if (!Live(it.collider)) {
+        Look look = LookAt(it);
+        if (look == Look::Dark) {
             // Switched off or hidden: its overlaps end without a leave.
             if (it.live) Darken(s);
             continue;
         }
+        if (look == Look::Same) continue;
         bool trigger = it.collider->isTrigger;
         bool wasLive = it.live;
-        if (!Moved(it) && trigger == it.trigger) continue;
         Aabb box = it.collider->WorldBounds();
         if (wasLive && trigger == it.trigger && SameBox(box, it.box)) continue;
         it.live = true;

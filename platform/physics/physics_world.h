@@ -57,6 +57,7 @@ public:
 
 private:
     enum class Kind : uint8_t { Box, Sphere, Other };
+    enum class Look { Dark, Same, Changed };
     // A local pose on the way to the root, as it was when the box was made.
     struct Pose {
         const Transform* transform;
@@ -64,22 +65,36 @@ private:
         Quat rotation;
         Vec3 scale;
     };
-    // One registered collider; slots are reused after removal.
+    // One registered collider; slots are reused after removal. What every
+    // step reads comes first.
     struct Item {
+        static constexpr size_t kNear = 4;  // poses kept in place; deeper ones in `far`
         Collider* collider = nullptr;
-        const GameObject* object = nullptr;
         bool used = false;
         bool live = false;     // enabled on an active object at the last step
         bool trigger = false;  // as of the last step
         bool gridded = false;  // in the grid cells below (or in big_)
         bool big = false;
         Kind kind = Kind::Other;
-        Aabb box;
         Vec3 center{0, 0, 0};
         Vec3 shape{0, 0, 0};  // box size, or sphere radius in x
-        std::vector<Pose> chain;
+        size_t depth = 0;     // poses held, the collider's own first
+        std::array<Pose, kNear> near{};
+        std::vector<Pose> far;
+        Aabb box;
+        const GameObject* object = nullptr;
         std::array<int, 6> cells{};        // x0 y0 z0 x1 y1 z1
         std::vector<uint32_t> partners;  // slots overlapping this one
+
+        const Pose& PoseAt(size_t k) const { return k < kNear ? near[k] : far[k - kNear]; }
+        void SetPose(size_t k, const Pose& p) {
+            if (k < kNear) {
+                near[k] = p;
+                return;
+            }
+            if (far.size() <= k - kNear) far.resize(k - kNear + 1);
+            far[k - kNear] = p;
+        }
     };
     struct Marks {
         uint64_t seen = 0, old = 0, fresh = 0;
@@ -89,7 +104,9 @@ private:
         uint32_t slotA, slotB;
     };
 
-    bool Moved(Item& it);
+    // Dark: off or hidden. Changed: its box, its test or its liveness may
+    // differ from the last step (the poses are then taken anew).
+    Look LookAt(Item& it);
     void Darken(uint32_t slot);
     void Grid(uint32_t slot);
     void Ungrid(uint32_t slot);
