@@ -123,7 +123,7 @@ PhysicsWorld::Look PhysicsWorld::LookAt(Item& it) {
         it.SetPose(depth, {t, t->localPosition, t->localRotation, t->localScale});
     }
     if (depth != it.depth) samePoses = false;
-    it.depth = depth;
+    it.depth = static_cast<uint16_t>(depth);
     return changed || !samePoses ? Look::Changed : Look::Same;
 }
 
@@ -155,9 +155,16 @@ void PhysicsWorld::Grid(uint32_t s) {
         return;
     }
     it.cells = {x0, y0, z0, x1, y1, z1};
+    // The map's nodes stay put, so the cell lists can be held by address
+    // (an empty one goes, so that cells passed through once are not kept).
     for (int x = x0; x <= x1; ++x)
         for (int y = y0; y <= y1; ++y)
-            for (int z = z0; z <= z1; ++z) grid_[CellKey(x, y, z)].push_back(s);
+            for (int z = z0; z <= z1; ++z) {
+                uint64_t key = CellKey(x, y, z);
+                std::vector<uint32_t>& cell = grid_[key];
+                cell.push_back(s);
+                it.cellLists.push_back({key, &cell});
+            }
 }
 
 void PhysicsWorld::Ungrid(uint32_t s) {
@@ -168,13 +175,11 @@ void PhysicsWorld::Ungrid(uint32_t s) {
         EraseOne(big_, s);
         return;
     }
-    const auto& c = it.cells;
-    for (int x = c[0]; x <= c[3]; ++x)
-        for (int y = c[1]; y <= c[4]; ++y)
-            for (int z = c[2]; z <= c[5]; ++z) {
-                auto cell = grid_.find(CellKey(x, y, z));
-                if (cell != grid_.end()) EraseOne(cell->second, s);
-            }
+    for (const CellRef& cell : it.cellLists) {
+        EraseOne(*cell.list, s);
+        if (cell.list->empty()) grid_.erase(cell.key);
+    }
+    it.cellLists.clear();
 }
 
 bool PhysicsWorld::Overlapping(uint32_t i, uint32_t j) const {
@@ -200,14 +205,8 @@ void PhysicsWorld::Rescan(uint32_t s) {
         for (uint32_t j = 0; j < items_.size(); ++j)
             if (items_[j].gridded) consider(j);
     } else {
-        const auto& c = it.cells;
-        for (int x = c[0]; x <= c[3]; ++x)
-            for (int y = c[1]; y <= c[4]; ++y)
-                for (int z = c[2]; z <= c[5]; ++z) {
-                    auto cell = grid_.find(CellKey(x, y, z));
-                    if (cell != grid_.end())
-                        for (uint32_t j : cell->second) consider(j);
-                }
+        for (const CellRef& cell : it.cellLists)
+            for (uint32_t j : *cell.list) consider(j);
         for (uint32_t j : big_) consider(j);
     }
     auto key = [&](uint32_t j) {

@@ -65,6 +65,10 @@ private:
         Quat rotation;
         Vec3 scale;
     };
+    struct CellRef {
+        uint64_t key;
+        std::vector<uint32_t>* list;
+    };
     // One registered collider; slots are reused after removal. What every
     // step reads comes first.
     struct Item {
@@ -76,14 +80,15 @@ private:
         bool gridded = false;  // in the grid cells below (or in big_)
         bool big = false;
         Kind kind = Kind::Other;
+        uint16_t depth = 0;   // poses held, the collider's own first
         Vec3 center{0, 0, 0};
         Vec3 shape{0, 0, 0};  // box size, or sphere radius in x
-        size_t depth = 0;     // poses held, the collider's own first
         std::array<Pose, kNear> near{};
-        std::vector<Pose> far;
         Aabb box;
         const GameObject* object = nullptr;
-        std::array<int, 6> cells{};        // x0 y0 z0 x1 y1 z1
+        std::vector<Pose> far;
+        std::array<int, 6> cells{};      // x0 y0 z0 x1 y1 z1
+        std::vector<CellRef> cellLists;  // those cells' lists in grid_
         std::vector<uint32_t> partners;  // slots overlapping this one
 
         const Pose& PoseAt(size_t k) const { return k < kNear ? near[k] : far[k - kNear]; }

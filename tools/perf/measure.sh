@@ -74,7 +74,11 @@ data_dir() {
 echo "== machine"
 {
   echo "date $(date -u +%Y-%m-%dT%H:%MZ)"
-  echo "commit $(git rev-parse --short HEAD)$(git diff --quiet HEAD -- app game platform data web 2>/dev/null || echo ' (with uncommitted changes)')"
+  if git rev-parse --git-dir >/dev/null 2>&1; then
+    echo "commit $(git rev-parse --short HEAD)$(git diff --quiet HEAD -- app game platform data web || echo ' (with uncommitted changes)')"
+  else
+    echo "commit ${TUMBLE_PERF_COMMIT:-unknown} (a copy of the tree without git)"
+  fi
   echo "kernel $(uname -srm)"
   echo "cpu $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//'), $(nproc) threads"
   echo "memory $(awk '/MemTotal/ {printf "%.0f GiB", $2 / 1048576}' /proc/meminfo)"
@@ -94,7 +98,7 @@ echo "largest $LARGEST $LARGEST_FILE" >>"$OUT/picks.txt"
 
 echo "== frame: logic and physics, every level"
 "$BUILD/bench/frame_bench" --benchmark_repetitions="$REPS" --benchmark_min_time="$MIN_TIME" \
-  --benchmark_out="$OUT/frame.json" --benchmark_out_format=json >/dev/null
+  --benchmark_out="$OUT/frame.json" --benchmark_out_format=json >/dev/null 2>"$OUT/frame-context.txt"
 for f in $(sed -n 's/^ *[0-9][0-9]* \(level-[^ ]*\.json\).*/\1/p' "$OUT/census.txt"); do
   valgrind --tool=callgrind --collect-atstart=no --callgrind-out-file="$OUT/frame-$f.callgrind" \
     "$BUILD/bench/frame_bench" --frames 600 "$f" >"$OUT/frame-$f.txt" 2>/dev/null
@@ -103,7 +107,7 @@ done
 
 echo "== broad phase: ours against Bullet"
 "$BUILD/bench/broadphase_bench" --benchmark_repetitions="$REPS" --benchmark_min_time="$MIN_TIME" \
-  --benchmark_out="$OUT/broadphase.json" --benchmark_out_format=json >/dev/null
+  --benchmark_out="$OUT/broadphase.json" --benchmark_out_format=json >/dev/null 2>"$OUT/broadphase-context.txt"
 for w in Ours BulletDbvt BulletSweep BulletDbvtEvents; do
   for n in 100 300 1000 3000 10000; do
     valgrind --tool=callgrind --collect-atstart=no --callgrind-out-file="$OUT/broadphase-$w-$n.callgrind" \
@@ -132,6 +136,8 @@ for q in 1 2; do
   inx /usr/bin/time -f %M -o "$OUT/rss-window-q$q.txt" "$TUMBLE" --level "$BUSIEST" --data-dir "$d" \
     --moves @solution --frames 1200 >/dev/null 2>&1
 done
+# What the window and the software renderer take on their own.
+inx /usr/bin/time -f %M -o "$OUT/rss-bare-window.txt" "$BUILD/tools/bare_window" --frames 60 >/dev/null 2>&1
 /usr/bin/time -f %M -o "$OUT/rss-headless.txt" "$TUMBLE" --headless --level "$BUSIEST" --data-dir "$(data_dir 1)" \
   --moves @solution >/dev/null 2>&1
 

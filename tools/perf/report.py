@@ -246,7 +246,9 @@ class Report:
             nums = re.findall(r"^(\d+)$", text, re.M)
             return int(nums[-1]) if nums else None
         q1, q2, headless = kb("rss-window-q1.txt"), kb("rss-window-q2.txt"), kb("rss-headless.txt")
+        bare = kb("rss-bare-window.txt")
         mb = lambda v: MISSING if v is None else f"{v / 1024:.1f} MB"
+        own = None if q1 is None or bare is None else q1 - bare
         self.details.append("\n".join([
             "#### Peak resident set of a level session",
             "",
@@ -257,8 +259,11 @@ class Report:
             "|---|---|",
             f"| window, medium quality | {mb(q1)} |",
             f"| window, high quality | {mb(q2)} |",
+            f"| bare GLFW window on the same renderer (60 frames) | {mb(bare)} |",
+            f"| window, medium, less the bare window | {mb(own)} |",
             f"| headless (no GL, no sound) | {mb(headless)} |"]))
-        self.rows.append(["Peak resident set, level session in a window (medium quality)", mb(q1),
+        self.rows.append(["Peak resident set, level session in a window (medium quality)",
+                          f"{mb(q1)} ({mb(own)} above a bare GLFW window's {mb(bare)})" if own is not None else mb(q1),
                           f"under {RSS_GOAL_MB} MB", holds(None if q1 is None else q1 / 1024 < RSS_GOAL_MB)])
 
     # ---- web
