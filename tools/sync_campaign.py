@@ -8,6 +8,8 @@ for build index n), lays the levels out on level-select pages of six
 (data/templates/level-set-K.json) and lists the pages in
 data/scenes/level-select.json. Run it after adding, removing or reordering
 levels; tests/game/level/campaign_test.cpp checks that it has been run.
+
+  sync_campaign.py [--data DIR]   (default: this checkout's data/)
 """
 import json
 import os
@@ -34,6 +36,12 @@ def save(path, doc, indent=1):
 
 
 def main():
+    global DATA
+    args = sys.argv[1:]
+    if args[:1] == ["--data"] and len(args) == 2:
+        DATA = args[1]
+    elif args:
+        sys.exit("usage: sync_campaign.py [--data DIR]")
     scenes = load(os.path.join(DATA, "build.json"))["scenes"]
     levels = scenes[2:]
     rows = []
