@@ -2,11 +2,13 @@
 // game/assist/Solver): prints the shortest winning move string, the number
 // of states explored and the states per second.
 //
-//   solve --level N [--content DIR] [--max-states N] [--max-depth N] [--moves WASD]
+//   solve --level N [--content DIR] [--max-states N] [--max-depth N] [--moves WASD] [--jobs N]
 //
-// --moves plays those moves first and searches from where they lead.
+// --moves plays those moves first and searches from where they lead;
+// --jobs plays the states on N threads (same answer, sooner).
 
 #include "app/boot.h"
+#include "game/assist/ParallelSolver.h"
 #include "game/assist/Solver.h"
 #include "platform/scene/engine.h"
 
@@ -19,7 +21,7 @@ namespace {
 
 int Usage(const char* why) {
     std::fprintf(stderr,
-                 "solve: %s\nusage: solve --level N [--content DIR] [--max-states N] [--max-depth N] [--moves WASD]\n",
+                 "solve: %s\nusage: solve --level N [--content DIR] [--max-states N] [--max-depth N] [--moves WASD] [--jobs N]\n",
                  why);
     return 2;
 }
@@ -27,7 +29,7 @@ int Usage(const char* why) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    int level = -1;
+    int level = -1, jobs = 1;
     std::string contentDir, start;
     SolveLimits limits;
     for (int i = 1; i < argc; ++i) {
@@ -42,7 +44,10 @@ int main(int argc, char** argv) {
                 limits.maxStates = std::stol(next());
             else if (a == "--max-depth")
                 limits.maxDepth = std::stol(next());
-            else if (a == "--moves") {
+            else if (a == "--jobs") {
+                jobs = std::stoi(next());
+                if (jobs < 1 || jobs > 64) return Usage("--jobs takes 1 to 64");
+            } else if (a == "--moves") {
                 start = next();
                 if (start.find_first_not_of("WASDRZwasdrz") != std::string::npos)
                     return Usage("--moves takes the letters W A S D R Z");
@@ -62,7 +67,17 @@ int main(int argc, char** argv) {
     }
     if (level < 2 || level >= solver.engine().sceneCountInBuildSettings()) return Usage("--level must name a level scene");
 
-    SolveResult r = solver.Solve(level, start, limits);
+    SolveResult r;
+    if (jobs == 1) {
+        r = solver.Solve(level, start, limits);
+    } else {
+        ParallelSolver parallel(FindContentDir(contentDir, argv[0]), jobs);
+        if (!parallel.Open(error)) {
+            std::fprintf(stderr, "solve: %s\n", error.c_str());
+            return 2;
+        }
+        r = parallel.Solve(level, start, limits);
+    }
     std::printf("level %d\n", level);
     switch (r.outcome) {
         case SolveResult::Outcome::Solved:

@@ -14,8 +14,8 @@ namespace tumble {
 
 namespace {
 
-constexpr char kLetters[] = {'W', 'A', 'S', 'D', 'R'};
-constexpr size_t kLetterCount = sizeof(kLetters);
+constexpr const char* kLetters = kSolverMoves;
+constexpr size_t kLetterCount = sizeof(kSolverMoves) - 1;
 
 std::string KeyOf(nlohmann::json s) {
     s.erase("moveCount");
@@ -215,6 +215,25 @@ std::string Solver::KeyAfter(int buildIndex, const std::string& moves) {
     bool failed = !result_.error.empty();
     result_.error = std::move(error);
     return failed ? std::string() : p.key;
+}
+
+Solver::State Solver::PlayState(int buildIndex, const std::string& moves) {
+    State out;
+    if (!open_ || buildIndex < 0 || buildIndex >= engine_->sceneCountInBuildSettings()) {
+        out.error = open_ ? "no scene with build index " + std::to_string(buildIndex) : "the solver has no content";
+        return out;
+    }
+    buildIndex_ = buildIndex;
+    std::string kept = std::move(result_.error);
+    result_.error.clear();
+    Played p = Play(moves);
+    out.error = std::move(result_.error);
+    result_.error = std::move(kept);
+    if (out.error.empty()) {
+        out.won = p.won;
+        out.key = std::move(p.key);
+    }
+    return out;
 }
 
 SolveResult Solver::Solve(int buildIndex, const std::string& startMoves, SolveLimits limits) {

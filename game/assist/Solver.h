@@ -24,6 +24,9 @@ class ScriptedInput;
 // counters, bullets in flight): equal keys, equal futures.
 std::string SolverStateKey(Engine& engine);
 
+// The moves the search tries from each state, in this order.
+inline constexpr char kSolverMoves[] = "WASDR";
+
 struct SolveLimits {
     long maxStates = 20000;  // states played, the start not counted
     long maxDepth = 40;      // moves after the start
@@ -71,6 +74,16 @@ public:
     // The key of the state `moves` reach on scene `buildIndex` (empty if
     // the scene cannot be loaded).
     std::string KeyAfter(int buildIndex, const std::string& moves);
+
+    // One state played from a fresh load: whether `moves` win on scene
+    // `buildIndex` and the key of where they lead; `error` says why the
+    // scene could not be played (then the rest is empty).
+    struct State {
+        bool won = false;
+        std::string key;
+        std::string error;
+    };
+    State PlayState(int buildIndex, const std::string& moves);
 
     // Begin and Continue to the end.
     SolveResult Solve(int buildIndex, const std::string& startMoves, SolveLimits limits);

@@ -1,8 +1,11 @@
 // Every shipped level: its recorded solution wins with three stars, its
 // three-star limit is exactly the moves that solution uses, and the level
-// controller's table holds the level's own thresholds (tools/sync_campaign.py).
+// controller's table holds the level's own thresholds (tools/sync_campaign.py),
+// and level select has its preview picture (--capture-previews).
 #include "game/level/LevelState.h"
 #include "support/level_fixture.h"
+
+#include <filesystem>
 
 namespace tumble::testing {
 namespace {
@@ -28,6 +31,9 @@ TEST_P(Campaign, RecordedSolutionWinsWithThreeStarsAtTheLimit) {
     const int threeStars = doc["bestNumMoves"][0].get<int>();
     const int twoStars = doc["bestNumMoves"][1].get<int>();
     EXPECT_LT(threeStars, twoStars) << file;
+    const std::string preview = Content() + "/textures/" + std::to_string(index) + ".png";
+    EXPECT_TRUE(std::filesystem::is_regular_file(preview) && std::filesystem::file_size(preview) > 0)
+        << file << ": no preview " << preview << " (tumble --capture-previews)";
 
     LoadBuildIndex(index);
     const std::vector<Vec2>& table = Controller().bestNumMoves;

@@ -1,0 +1,106 @@
+// The solver on three small levels whose answers are known by hand
+// (tests/fixtures/solver/scenes: a detour round a hole, a paint pad before
+// a coloured goal, a goal out of reach), and the threaded search giving the
+// very same answers as the single one.
+#include "game/assist/ParallelSolver.h"
+#include "game/assist/Solver.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <unistd.h>
+
+namespace tumble::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The fixture levels with the shipped templates, text and textures beside them.
+class SolverFixtures : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        content_ = fs::temp_directory_path() / ("tumble-solver-fixtures-" + std::to_string(getpid()));
+        fs::remove_all(content_);
+        fs::create_directories(content_);
+        const fs::path data = fs::path(TUMBLE_SOURCE_DIR) / "data";
+        const fs::path fixtures = fs::path(TUMBLE_SOURCE_DIR) / "tests/fixtures/solver";
+        for (const auto& entry : fs::directory_iterator(data))
+            if (entry.path().filename() != "scenes" && entry.path().filename() != "build.json")
+                fs::create_directory_symlink(entry.path(), content_ / entry.path().filename());
+        fs::create_directory_symlink(fixtures / "scenes", content_ / "scenes");
+        fs::copy_file(fixtures / "build.json", content_ / "build.json");
+    }
+    static void TearDownTestSuite() { fs::remove_all(content_); }
+
+    static fs::path content_;
+};
+fs::path SolverFixtures::content_;
+
+using Outcome = SolveResult::Outcome;
+
+struct Known {
+    const char* level;
+    int buildIndex;
+    Outcome outcome;
+    const char* solution;
+};
+
+const Known kKnown[] = {
+    {"detour", 2, Outcome::Solved, "SSDDWW"},
+    {"paint", 3, Outcome::Solved, "WDAWW"},
+    {"island", 4, Outcome::Unsolvable, ""},
+};
+
+TEST_F(SolverFixtures, FindsTheKnownAnswerAndTheThreadedSearchAgrees) {
+    Solver solver;
+    std::string error;
+    ASSERT_TRUE(solver.Open(content_.string(), error)) << error;
+    ParallelSolver parallel(content_.string(), 3);
+    ASSERT_TRUE(parallel.Open(error)) << error;
+    for (const Known& k : kKnown) {
+        SCOPED_TRACE(k.level);
+        SolveResult one = solver.Solve(k.buildIndex, "", SolveLimits{});
+        EXPECT_EQ(one.outcome, k.outcome) << one.error;
+        EXPECT_EQ(one.solution, k.solution);
+        EXPECT_GT(one.explored, 0);
+
+        SolveResult many = parallel.Solve(k.buildIndex, "", SolveLimits{});
+        EXPECT_EQ(many.outcome, one.outcome) << many.error;
+        EXPECT_EQ(many.solution, one.solution);
+        EXPECT_EQ(many.explored, one.explored);
+        EXPECT_EQ(many.distinct, one.distinct);
+        EXPECT_EQ(many.startKey, one.startKey);
+    }
+}
+
+TEST_F(SolverFixtures, SearchesOnFromGivenMovesAndStopsAtItsLimits) {
+    Solver solver;
+    std::string error;
+    ASSERT_TRUE(solver.Open(content_.string(), error)) << error;
+    ParallelSolver parallel(content_.string(), 2);
+    ASSERT_TRUE(parallel.Open(error)) << error;
+
+    // Halfway round the detour, the rest of the way is what is left.
+    EXPECT_EQ(solver.Solve(2, "SSD", SolveLimits{}).solution, "DWW");
+    EXPECT_EQ(parallel.Solve(2, "SSD", SolveLimits{}).solution, "DWW");
+
+    // Too few states or too shallow a search to reach the goal: out of
+    // budget, never "unsolvable" and never a wrong answer.
+    for (SolveLimits limits : {SolveLimits{3, 40, 0}, SolveLimits{20000, 4, 0}}) {
+        SolveResult one = solver.Solve(2, "", limits);
+        SolveResult many = parallel.Solve(2, "", limits);
+        EXPECT_EQ(one.outcome, Outcome::OutOfBudget);
+        EXPECT_EQ(many.outcome, Outcome::OutOfBudget);
+        EXPECT_EQ(one.explored, many.explored);
+        EXPECT_LE(one.explored, limits.maxStates);
+        EXPECT_TRUE(one.solution.empty() && many.solution.empty());
+    }
+
+    // A scene that is not there fails with the reason.
+    SolveResult missing = parallel.Solve(0, "", SolveLimits{});
+    EXPECT_EQ(missing.outcome, Outcome::Failed);
+    EXPECT_FALSE(missing.error.empty());
+}
+
+}  // namespace
+}  // namespace tumble::testing
