@@ -14,9 +14,9 @@ and file of that level.
            bullet's speed, across the board's longest side
   devices  every other placed template (goal, spikes, gates, pads, buttons,
            tubes, spawners, walls, paths) and collapsing tiles
-  tiles    cells of the tile map
-  busiest  most blocks + bullets + devices; ties go to the level with more
-           that moves (blocks + bullets)
+  tiles    cells of the level's tile maps
+  busiest  most that moves (blocks + bullets); ties go to the higher score
+           (blocks + bullets + devices)
   largest  most tiles
 """
 import json
@@ -49,7 +49,7 @@ def walk(objects):
 def census(index, file):
     doc = load(os.path.join(ROOT, "scenes", file))
     row = {"index": index, "file": file, "blocks": 0, "bullets": 0, "devices": 0, "tiles": 0}
-    rows, legend = [], template_field("level-creator", "TileMap", "legend", {})
+    maps, legend = [], template_field("level-creator", "TileMap", "legend", {})
     spawners = []
     for o in walk(doc.get("objects", [])):
         t = o.get("template")
@@ -57,7 +57,8 @@ def census(index, file):
         if t in (None, "level-root"):
             continue
         if t == "level-creator":
-            rows = over.get("TileMap", {}).get("rows", [])
+            # A level may stack several tile maps (floors at other heights).
+            maps.append(over.get("TileMap", {}).get("rows", []))
         elif t in ("moveable-box", "prism-block"):
             row["blocks"] += 1
         elif t == "launch-tube":
@@ -70,11 +71,11 @@ def census(index, file):
                 "bulletsPerSecond", template_field(t, "BulletSpawnerScript", "bulletsPerSecond", 0)))
         else:
             row["devices"] += 1
-    cells = [c for r in rows for c in r if c != "."]
+    cells = [c for rows in maps for r in rows for c in r if c != "."]
     row["tiles"] = len(cells)
     # Collapsing tiles are the legend's yellow ones.
     row["devices"] += sum(1 for c in cells if legend.get(c, "").startswith("yellow"))
-    side = max([len(rows)] + [len(r) for r in rows])
+    side = max([0] + [len(rows) for rows in maps] + [len(r) for rows in maps for r in rows])
     speed = template_field("bullet", "BulletScript", "speed", 1)
     for per_second in spawners:
         period = per_second / 60.0
@@ -89,7 +90,7 @@ def main():
     rows = [census(i, f) for i, f in enumerate(scenes) if i >= 2]
     if len(sys.argv) == 2 and sys.argv[1] in ("--busiest", "--largest"):
         if sys.argv[1] == "--busiest":
-            pick = max(rows, key=lambda r: (r["score"], r["blocks"] + r["bullets"], -r["index"]))
+            pick = max(rows, key=lambda r: (r["blocks"] + r["bullets"], r["score"], -r["index"]))
         else:
             pick = max(rows, key=lambda r: (r["tiles"], -r["index"]))
         print(pick["index"], pick["file"])

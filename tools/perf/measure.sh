@@ -18,13 +18,16 @@
 #
 #   tools/perf/measure.sh [--write-doc] [--quick]
 #
+# tools/bench.sh runs this on the last commit for the report.
+#
 #   --write-doc  also rewrite the measured part of docs/performance.md and
 #                its scaling plot, docs/performance-broadphase.png
 #   --quick      fewer repetitions: a look, not figures for the report
 #
 # Builds in build/perf (and the browser build in build/perf-web when
 # emscripten is installed); raw results go to build/perf/results.
-# TUMBLE_PERF_WEB= (empty) leaves the web out.
+# TUMBLE_PERF_WEB= (empty) leaves the web out; TUMBLE_PERF_JOBS=N builds
+# with N jobs (2).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 source tools/setup.sh
@@ -42,7 +45,7 @@ done
 BUILD=build/perf
 WEB=${TUMBLE_PERF_WEB-build/perf-web}
 OUT=$BUILD/results
-JOBS=2
+JOBS=${TUMBLE_PERF_JOBS:-2}
 if ((QUICK)); then REPS=2 MIN_TIME=0.1 RUNS=5 RENDER_RUNS=1 FIRST_FRAME_RUNS=1
 else REPS=5 MIN_TIME=0.5 RUNS=20 RENDER_RUNS=3 FIRST_FRAME_RUNS=5; fi
 RENDER_FRAMES=600
