@@ -63,8 +63,23 @@ TUMBLE=$BUILD/app/tumble
 PROBE=$(realpath "$BUILD/tools/libfirst_present.so")
 # One virtual screen of the window's size for each windowed run; the
 # software renderer, no sound device.
-inx() { xvfb-run -a -s "-screen 0 1280x720x24 -nolisten tcp" "$@"; }
+INX=(xvfb-run -a -s "-screen 0 1280x720x24 -nolisten tcp")
 export LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe ALSOFT_DRIVERS=null
+
+# Each command that makes a figure is written to commands.txt under a key
+# (the report quotes the first of each key), then run.
+run() {
+  local key=$1 line
+  shift
+  line=$(printf ' %q' "$@")
+  echo "$key${line//$SCRATCH/\$SCRATCH}" >>"$OUT/commands.txt"
+  "$@"
+}
+# A part of the run: its title, and the load average as it starts.
+part() {
+  echo "== $2"
+  echo "load-$1 $(cut -d' ' -f1-3 /proc/loadavg)" >>"$OUT/machine.txt"
+}
 
 # Settings for a quality level: a data folder of its own.
 data_dir() {
@@ -92,76 +107,77 @@ echo "== machine"
   done
 } >"$OUT/machine.txt"
 
-echo "== levels"
+part levels "levels"
 tools/perf/level_census.py >"$OUT/census.txt"
 read -r BUSIEST BUSIEST_FILE < <(tools/perf/level_census.py --busiest)
 read -r LARGEST LARGEST_FILE < <(tools/perf/level_census.py --largest)
 echo "busiest $BUSIEST $BUSIEST_FILE" >"$OUT/picks.txt"
 echo "largest $LARGEST $LARGEST_FILE" >>"$OUT/picks.txt"
 
-echo "== frame: logic and physics, every level"
-"$BUILD/bench/frame_bench" --benchmark_repetitions="$REPS" --benchmark_min_time="$MIN_TIME" \
+part frame "frame: logic and physics, every level"
+run frame "$BUILD/bench/frame_bench" --benchmark_repetitions="$REPS" --benchmark_min_time="$MIN_TIME" \
   --benchmark_out="$OUT/frame.json" --benchmark_out_format=json >/dev/null 2>"$OUT/frame-context.txt"
 for f in $(sed -n 's/^ *[0-9][0-9]* \(level-[^ ]*\.json\).*/\1/p' "$OUT/census.txt"); do
-  valgrind --tool=callgrind --collect-atstart=no --callgrind-out-file="$OUT/frame-$f.callgrind" \
+  run frame-callgrind valgrind --tool=callgrind --collect-atstart=no --callgrind-out-file="$OUT/frame-$f.callgrind" \
     "$BUILD/bench/frame_bench" --frames 600 "$f" >"$OUT/frame-$f.txt" 2>/dev/null
 done
-"$BUILD/bench/frame_bench" --frames 6000 "$BUSIEST_FILE" >"$OUT/frame-wall.txt"
+run frame-wall "$BUILD/bench/frame_bench" --frames 6000 "$BUSIEST_FILE" >"$OUT/frame-wall.txt"
 
-echo "== broad phase: ours against Bullet"
-"$BUILD/bench/broadphase_bench" --benchmark_repetitions="$REPS" --benchmark_min_time="$MIN_TIME" \
+part broadphase "broad phase: ours against Bullet"
+run broadphase "$BUILD/bench/broadphase_bench" --benchmark_repetitions="$REPS" --benchmark_min_time="$MIN_TIME" \
   --benchmark_out="$OUT/broadphase.json" --benchmark_out_format=json >/dev/null 2>"$OUT/broadphase-context.txt"
 for w in Ours BulletDbvt BulletSweep BulletDbvtEvents; do
   for n in 100 300 1000 3000 10000; do
-    valgrind --tool=callgrind --collect-atstart=no --callgrind-out-file="$OUT/broadphase-$w-$n.callgrind" \
+    run broadphase-callgrind valgrind --tool=callgrind --collect-atstart=no --callgrind-out-file="$OUT/broadphase-$w-$n.callgrind" \
       "$BUILD/bench/broadphase_bench" --steps 20 "$w" "$n" >"$OUT/broadphase-$w-$n.txt" 2>/dev/null
   done
 done
 
-echo "== start-up to the first presented frame"
+part startup "start-up to the first presented frame"
 START_DATA="$SCRATCH/start"
-inx hyperfine -N --warmup 3 --runs "$RUNS" --prepare "rm -rf $START_DATA" --export-json "$OUT/startup.json" \
+run startup "${INX[@]}" hyperfine -N --warmup 3 --runs "$RUNS" --prepare "rm -rf $START_DATA" --export-json "$OUT/startup.json" \
   -n bare_window "env LD_PRELOAD=$PROBE $BUILD/tools/bare_window" \
   -n tumble "env LD_PRELOAD=$PROBE $TUMBLE --data-dir $START_DATA" >/dev/null
 
-echo "== rendering, level $BUSIEST, each quality level"
+part render "rendering, level $BUSIEST, each quality level"
 for q in 0 1 2; do
   d=$(data_dir "$q")
   for r in $(seq "$RENDER_RUNS"); do
-    inx "$TUMBLE" --level "$BUSIEST" --data-dir "$d" --moves @solution --bench-frames "$RENDER_FRAMES" \
+    run render "${INX[@]}" "$TUMBLE" --level "$BUSIEST" --data-dir "$d" --moves @solution --bench-frames "$RENDER_FRAMES" \
       2>/dev/null | tail -1 >"$OUT/render-q$q-$r.txt"
   done
 done
 
-echo "== peak resident set of a level session"
+part rss "peak resident set of a level session"
 for q in 1 2; do
   d=$(data_dir "$q")
-  inx /usr/bin/time -f %M -o "$OUT/rss-window-q$q.txt" "$TUMBLE" --level "$BUSIEST" --data-dir "$d" \
+  run rss-window "${INX[@]}" /usr/bin/time -f %M -o "$OUT/rss-window-q$q.txt" "$TUMBLE" --level "$BUSIEST" --data-dir "$d" \
     --moves @solution --frames 1200 >/dev/null 2>&1
 done
 # What the window and the software renderer take on their own.
-inx /usr/bin/time -f %M -o "$OUT/rss-bare-window.txt" "$BUILD/tools/bare_window" --frames 60 >/dev/null 2>&1
-/usr/bin/time -f %M -o "$OUT/rss-headless.txt" "$TUMBLE" --headless --level "$BUSIEST" --data-dir "$(data_dir 1)" \
+run rss-bare "${INX[@]}" /usr/bin/time -f %M -o "$OUT/rss-bare-window.txt" "$BUILD/tools/bare_window" --frames 60 >/dev/null 2>&1
+run rss-headless /usr/bin/time -f %M -o "$OUT/rss-headless.txt" "$TUMBLE" --headless --level "$BUSIEST" --data-dir "$(data_dir 1)" \
   --moves @solution >/dev/null 2>&1
 
 if [[ -n "$WEB" ]] && command -v em++ >/dev/null 2>&1; then
-  echo "== web build ($WEB): transfer size and time to first frame"
+  part web "web build ($WEB): transfer size and time to first frame"
   if [[ ! -f "$WEB/CMakeCache.txt" ]]; then cmake --preset web -B "$WEB" >/dev/null; fi
   cmake --build "$WEB" -j "$JOBS" >/dev/null
   for f in tumble.wasm tumble.js tumble.data index.html page.js; do
     echo "$f $(stat -c %s "$WEB/site/$f") $(gzip -6 -c "$WEB/site/$f" | wc -c)"
+    echo "web-sizes gzip -6 -c $WEB/site/$f | wc -c" >>"$OUT/commands.txt"
   done >"$OUT/web-sizes.txt"
   if command -v chromium >/dev/null 2>&1 && [[ -d web/node_modules/playwright-core ]]; then
     for r in $(seq "$FIRST_FRAME_RUNS"); do
       rm -f "$WEB/browser-test/figures.json"
-      TUMBLE_SITE="$WEB/site" node --test --test-name-pattern='fills the phone' web/tests/ >/dev/null 2>&1 || true
+      run web-first-frame env TUMBLE_SITE="$WEB/site" node --test --test-name-pattern='fills the phone' web/tests/ >/dev/null 2>&1 || true
       cp "$WEB/browser-test/figures.json" "$OUT/web-first-frame-$r.json" 2>/dev/null || true
     done
   fi
 fi
 
-echo "== solver, level $LARGEST"
-for r in 1 2 3; do "$BUILD/tools/solve" --level "$LARGEST" >"$OUT/solve-$r.txt" 2>&1 || true; done
+part solver "solver, level $LARGEST"
+for r in 1 2 3; do run solver "$BUILD/tools/solve" --level "$LARGEST" >"$OUT/solve-$r.txt" 2>&1 || true; done
 
 echo "load-end $(cut -d' ' -f1-3 /proc/loadavg)" >>"$OUT/machine.txt"
 

@@ -65,7 +65,7 @@ def fmt_us(v):
 
 
 def holds(ok):
-    return MISSING if ok is None else ("yes" if ok else "**no**")
+    return MISSING if ok is None else ("yes" if ok else "**no** (why, and the plan: below)")
 
 
 class Report:
@@ -80,11 +80,27 @@ class Report:
             key, index, file = line.split()
             self.picks[key] = (int(index), file)
         self.census = (read(os.path.join(out, "census.txt")) or "").splitlines()
+        self.commands = {}
+        for line in (read(os.path.join(out, "commands.txt")) or "").splitlines():
+            key, _, command = line.partition(" ")
+            self.commands.setdefault(key, []).append(command)
         self.rows = []      # summary: budget, figure, goal, holds
         self.details = []   # Markdown sections
 
     def m(self, key, default=""):
         return self.machine.get(key, [default])[0]
+
+    def cmd(self, *keys):
+        """The commands behind a section: the first of each key, and how many ran."""
+        lines = ["", "Commands (from the repository root; `$SCRATCH` is the run's scratch folder):", "", "```"]
+        for key in keys:
+            runs = self.commands.get(key)
+            if not runs:
+                lines.append(f"# {key}: {MISSING}")
+                continue
+            more = f"   # and {len(runs) - 1} more like it" if len(runs) > 1 else ""
+            lines.append(runs[0] + more)
+        return lines + ["```"]
 
     def level_name(self, key):
         index, file = self.picks.get(key, (None, None))
@@ -122,6 +138,7 @@ class Report:
         if worst:
             lines += ["", f"Costliest level by mean: {worst[0]}, {fmt_us(worst[1])} "
                           f"({worst[1] / FRAME_BUDGET_US:.3f} × 167 µs)."]
+        lines += self.cmd("frame", "frame-callgrind", "frame-wall")
         self.details.append("\n".join(lines))
         b = bench.get(f"Frame/{busiest}/manual_time") if busiest else None
         us = b["real_time"] if b else None
@@ -167,6 +184,7 @@ class Report:
             found = {pairs[(w, n)] for w in ["Ours", "BulletDbvt", "BulletSweep", "BulletDbvtEvents"] if (w, n) in pairs}
             lines.append(f"| {n:,} | " + " | ".join(cells) + f" | {', '.join(map(str, sorted(found))) or MISSING} |")
         lines += ["", "![Trigger detection, time per step against colliders](performance-broadphase.png)"]
+        lines += self.cmd("broadphase", "broadphase-callgrind")
         self.details.append("\n".join(lines))
         ok, figure = None, MISSING
         if all(("Ours", n) in t and all((w, n) in t for w in BULLET) for n in SIZES):
@@ -204,6 +222,7 @@ class Report:
             if r:
                 lines.append(f"| {name} | {r['median'] * 1000:.0f} ms | {r['mean'] * 1000:.0f} ± {r['stddev'] * 1000:.0f} ms |"
                              f" {r['min'] * 1000:.0f} ms | {r['max'] * 1000:.0f} ms | {len(r['times'])} |")
+        lines += self.cmd("startup")
         self.details.append("\n".join(lines))
         self.rows.append(["Start-up to first presented frame, against a bare GLFW window (Xvfb)",
                           f"{game['median'] * 1000:.0f} ms against {bare['median'] * 1000:.0f} ms = {ratio:.2f} ×"
@@ -234,6 +253,7 @@ class Report:
             if q == 1:
                 p99_medium = (med, p99)
             lines.append(f"| {name} | {med:.2f} ms | {p99:.2f} ms | " + ", ".join(f"{a:.2f} / {b:.2f}" for a, b in runs) + " |")
+        lines += self.cmd("render")
         self.details.append("\n".join(lines))
         self.rows.append(["Rendering, busiest level, 1280×720, llvmpipe, medium quality",
                           f"median {p99_medium[0]:.2f} ms, p99 {p99_medium[1]:.2f} ms" if p99_medium else MISSING,
@@ -261,7 +281,8 @@ class Report:
             f"| window, high quality | {mb(q2)} |",
             f"| bare GLFW window on the same renderer (60 frames) | {mb(bare)} |",
             f"| window, medium, less the bare window | {mb(own)} |",
-            f"| headless (no GL, no sound) | {mb(headless)} |"]))
+            f"| headless (no GL, no sound) | {mb(headless)} |",
+            *self.cmd("rss-window", "rss-bare", "rss-headless")]))
         self.rows.append(["Peak resident set, level session in a window (medium quality)",
                           f"{mb(q1)} ({mb(own)} above a bare GLFW window's {mb(bare)})" if own is not None else mb(q1),
                           f"under {RSS_GOAL_MB} MB", holds(None if q1 is None else q1 / 1024 < RSS_GOAL_MB)])
@@ -293,6 +314,7 @@ class Report:
                       "`performance.now()` at the first frame, from navigation start) in headless Chromium "
                       "with SwiftShader, page served from loopback; runs: "
                       + (", ".join(f"{v} ms" for v in first) if first else MISSING) + "."]
+        lines += self.cmd("web-sizes", "web-first-frame")
         self.details.append("\n".join(lines))
         self.rows.append(["Web transfer, wasm + js + data, gzip", f"{total / 1e6:.2f} MB" if total else MISSING,
                           "under 3 MB", holds(None if total is None else total < WEB_GOAL_BYTES)])
@@ -314,7 +336,8 @@ class Report:
             f"`solve --level N` (breadth-first, every state played through the real game headless) on the largest "
             f"board, {self.level_name('largest')}: "
             + (f"{explored[0]} states explored ({explored[1]} distinct); runs: "
-               + ", ".join(f"{r:,} states/s" for r in rates) if rates else MISSING) + "."]))
+               + ", ".join(f"{r:,} states/s" for r in rates) if rates else MISSING) + ".",
+            *self.cmd("solver")]))
         self.rows.append([f"Solver on the largest level ({self.level_name('largest')})",
                           f"{statistics.median(rates):,.0f} states/s" if rates else MISSING, "(no goal)", "—"])
 
@@ -330,7 +353,9 @@ class Report:
             "",
             f"- measured {self.m('date')}, commit {self.m('commit')}",
             f"- {self.m('cpu')}, {self.m('memory')}, {self.m('kernel')}; a machine shared with other builds and tests: "
-            f"load average {self.m('load-start')} at the start, {self.m('load-end')} at the end",
+            f"load average (1, 5, 15 min) {self.m('load-start')} at the start, {self.m('load-end')} at the end; "
+            "as each part began: " + ", ".join(f"{k[5:]} {v[0].split()[0]}" for k, v in self.machine.items()
+                                               if k.startswith("load-") and k not in ("load-start", "load-end")),
             f"- {self.m('compiler')}, RelWithDebInfo (-O2 -g)",
             f"- Mesa {pk.get('libgl1-mesa-dri', '?')} (llvmpipe), Bullet {pk.get('libbullet-dev', '?')}, "
             f"Google Benchmark {pk.get('libbenchmark-dev', '?')}, hyperfine {pk.get('hyperfine', '?')}, "
