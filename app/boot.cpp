@@ -49,6 +49,7 @@ bool Boot(Engine& engine, const Options& options, const std::string& argv0, std:
         return false;
     }
     engine.SetSettings(std::make_unique<SettingsStore>(engine.dataDir + "/settings.json", &engine.log));
+    engine.SetExtras(std::make_unique<SettingsStore>(engine.dataDir + "/extras.json", &engine.log));
     RegisterGameTypes(engine.registry());
     try {
         std::vector<std::string> scenes = ContentLoader::LoadBuildList(engine.contentDir);

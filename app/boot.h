@@ -1,6 +1,7 @@
 #pragma once
 // Start-up shared by the desktop, headless and web entry points: finds the
-// content and data folders, opens the settings store, registers the game's
+// content and data folders, opens the settings store and the extras' store
+// beside it (settings.json, extras.json), registers the game's
 // types, reads the build list and templates. Problems come back as one line.
 
 #include "app/options.h"

@@ -4,6 +4,7 @@
 #include "app/options.h"
 #include "game/level/LevelState.h"
 #include "game/menus/LevelSelectMenuScript.h"
+#include "game/menus/MenuNavigation.h"
 #include "game/menus/PreviewCapture.h"
 #include "platform/data/content_loader.h"
 #include "platform/input/scripted_input.h"
@@ -101,6 +102,7 @@ int main(int argc, char** argv) {
     ScriptedInput scripted;
     std::unique_ptr<MoveDriver> driver;
     if (options.moves) driver = std::make_unique<MoveDriver>(moves, scripted);
+    AddMenuNavigation(engine);
     if (!engine.LoadSceneNow(level, &why)) {
         std::fprintf(stderr, "tumble: %s\n", why.c_str());
         return 2;

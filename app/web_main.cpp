@@ -1,15 +1,18 @@
 // The browser entry point. The page (web/index.html) loads this module with
 // the shipped data/ packed at /data, and IndexedDB mounted at /persist and
-// read back before main() runs. Settings live in localStorage; save files
+// read back before main() runs. Settings live in localStorage (the rules'
+// store and the extras' store under keys of their own); save files
 // under /persist, which the page writes back to IndexedDB after each change.
 //
-// The browser calls Frame once per animation frame. Touches, mouse and keys
-// reach the game through a BrowserInput; the page's hooks (Module.dumpState
+// The browser calls Frame once per animation frame. Touches, mouse, keys and
+// gamepads (read from navigator.getGamepads() each frame) reach the game
+// through a BrowserInput; the page's hooks (Module.dumpState
 // and friends, in web/hooks.js) call the exported functions at the bottom.
 #include "app/boot.h"
 #include "app/options.h"
 #include "game/level/LevelState.h"
 #include "game/level/MoveDriver.h"
+#include "game/menus/MenuNavigation.h"
 #include "platform/input/browser_input.h"
 #include "platform/input/scripted_input.h"
 #include "platform/render/camera.h"
@@ -43,6 +46,7 @@ constexpr const char* kContentDir = "/data";
 // Save files sit beside this folder ("/persist/tumble2.lol"), inside the mount.
 constexpr const char* kDataDir = "/persist/tumble";
 constexpr const char* kSettingsKey = "tumble.settings";
+constexpr const char* kExtrasKey = "tumble.extras";
 // Phones report ratios up to about 4; past 3 the extra pixels cost more
 // than they show.
 constexpr double kMaxPixelRatio = 3.0;
@@ -73,6 +77,23 @@ EM_JS(int, js_storage_set, (const char* key, const char* value), {
 
 EM_JS(void, js_storage_remove, (const char* key), {
     try { window.localStorage.removeItem(UTF8ToString(key)); } catch (e) {}
+});
+
+// The pads of the "standard" layout, up to `maxPads`: for each, its 17
+// buttons (1 pressed, 0 not) then its 4 axes, at `out`. Gives the count.
+EM_JS(int, js_read_gamepads, (float* out, int maxPads), {
+    var pads = [];
+    try { pads = navigator.getGamepads ? navigator.getGamepads() : []; } catch (e) { pads = []; }
+    var n = 0;
+    for (var i = 0; pads && i < pads.length && n < maxPads; ++i) {
+        var p = pads[i];
+        if (!p || !p.connected || p.mapping !== 'standard') continue;
+        var at = (out >> 2) + n * 21;
+        for (var b = 0; b < 17; ++b) HEAPF32[at + b] = p.buttons && b < p.buttons.length && p.buttons[b].pressed ? 1 : 0;
+        for (var a = 0; a < 4; ++a) HEAPF32[at + 17 + a] = p.axes && a < p.axes.length ? +p.axes[a] || 0 : 0;
+        ++n;
+    }
+    return n;
 });
 
 EM_JS(void, js_first_frame, (), {
@@ -280,6 +301,20 @@ void ListenToThePage() {
 
 // ---------------------------------------------------------------- frames
 
+// The pads as the page sees them this frame, into the browser input.
+void ReadGamepads(WebApp& a) {
+    constexpr int kMaxPads = 4, kButtons = 17, kAxes = 4;
+    float raw[kMaxPads * (kButtons + kAxes)] = {};
+    int n = js_read_gamepads(raw, kMaxPads);
+    std::vector<GamepadState> pads;
+    for (int i = 0; i < n; ++i) {
+        const float* p = raw + i * (kButtons + kAxes);
+        pads.push_back(BrowserInput::GamepadFromStandard({p, p + kButtons}, {p + kButtons, p + kButtons + kAxes}));
+    }
+    Vec2 centre(static_cast<float>(a.engine.screenWidth) * 0.5f, static_cast<float>(a.engine.screenHeight) * 0.5f);
+    a.input.browser.SetGamepads(pads, centre);
+}
+
 void StartQueuedMoves(WebApp& a) {
     if (a.driver || a.queuedMoves.empty()) return;
     a.driver = std::make_unique<MoveDriver>(a.queuedMoves, a.input.scripted);
@@ -293,6 +328,7 @@ void Frame() {
                              : std::clamp(static_cast<float>((now - a.lastMs) / 1000.0), 0.0f, kMaxFrameSeconds);
     a.lastMs = now;
     FitCanvas(a);
+    ReadGamepads(a);
     StartQueuedMoves(a);
     if (a.driver) a.driver->BeforeFrame(a.engine);
     a.engine.Frame(dt);
@@ -439,12 +475,14 @@ int main(int argc, char** argv) {
         return 2;
     }
     engine.SetSettings(std::make_unique<SettingsStore>(std::make_unique<LocalStorageSettings>(kSettingsKey), &engine.log));
+    engine.SetExtras(std::make_unique<SettingsStore>(std::make_unique<LocalStorageSettings>(kExtrasKey), &engine.log));
     int level = options.levelGiven ? options.level : 0;
     if (level >= engine.sceneCountInBuildSettings()) {
         Fatal("level " + std::to_string(level) + ": the build has " + std::to_string(engine.sceneCountInBuildSettings()) +
               " scenes");
         return 2;
     }
+    AddMenuNavigation(engine);
     if (!engine.LoadSceneNow(level, &why)) {
         Fatal(why);
         return 2;

@@ -11,6 +11,15 @@ bool StaysWithPlayer(Key k) {
         case Key::DownArrow:
         case Key::Escape:
         case Key::F3:
+        // the menus' own pad keys: the pause panel works during a replay
+        case Key::PadA:
+        case Key::PadB:
+        case Key::PadLeftShoulder:
+        case Key::PadRightShoulder:
+        case Key::PadUp:
+        case Key::PadDown:
+        case Key::PadLeft:
+        case Key::PadRight:
             return true;
         default:
             return false;

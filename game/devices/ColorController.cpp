@@ -28,7 +28,7 @@ void ColorController::SetColor(int newIndex) {
     if (newIndex < 0 || newIndex >= static_cast<int>(colors.size())) return;
     if (rend) {
         rend->material.SetColor("_Color", colors[static_cast<size_t>(newIndex)]);
-        rend->glyph = ColourGlyphFor(engine().settings(), newIndex);
+        rend->glyph = ColourGlyphFor(engine().extras(), newIndex);
     }
     thisColorIndex = newIndex;
 }

@@ -7,18 +7,18 @@
 
 namespace tumble {
 
-bool ColourGlyphsShown(const SettingsStore& settings) {
-    return !settings.HasKey(kColourGlyphsKey) || settings.GetInt(kColourGlyphsKey) != 0;
+bool ColourGlyphsShown(const SettingsStore& extras) {
+    return !extras.HasKey(kColourGlyphsKey) || extras.GetInt(kColourGlyphsKey) != 0;
 }
 
-int ColourGlyphFor(const SettingsStore& settings, int colourIndex) {
+int ColourGlyphFor(const SettingsStore& extras, int colourIndex) {
     bool inPalette = colourIndex >= 0 && colourIndex < static_cast<int>(ColorController::colors.size());
-    return inPalette && ColourGlyphsShown(settings) ? colourIndex : -1;
+    return inPalette && ColourGlyphsShown(extras) ? colourIndex : -1;
 }
 
 void RefreshColourGlyphs(Engine& engine) {
     for (ColorController* c : engine.FindComponents<ColorController>(true))
-        if (auto* r = c->gameObject().GetComponent<MeshRenderer>()) r->glyph = ColourGlyphFor(engine.settings(), c->thisColorIndex);
+        if (auto* r = c->gameObject().GetComponent<MeshRenderer>()) r->glyph = ColourGlyphFor(engine.extras(), c->thisColorIndex);
 }
 
 }  // namespace tumble

@@ -1,5 +1,6 @@
 #include "game/menus/MenuScript.h"
 
+#include "game/devices/ColourGlyphs.h"
 #include "game/persistence/SaveController.h"
 #include "game/player/PlayerScript.h"
 #include "platform/scene/engine.h"
@@ -24,7 +25,8 @@ const MethodTable& MenuScript::Methods() const {
                                      .Call("OnVolumeChanged", &MenuScript::OnVolumeChanged)
                                      .Call("OnClearAllProgressButton", &MenuScript::OnClearAllProgressButton)
                                      .Call("OnYesButton", &MenuScript::OnYesButton)
-                                     .Call("OnNoButton", &MenuScript::OnNoButton);
+                                     .Call("OnNoButton", &MenuScript::OnNoButton)
+                                     .Call("OnColourGlyphsChanged", &MenuScript::OnColourGlyphsChanged);
     return t;
 }
 
@@ -54,6 +56,9 @@ void MenuScript::UpdateSettings() {
     if (volumeSlider) volumeSlider->SetValueWithoutNotify(s.GetFloat("Music Volume"));
     // 4.
     if (music && volumeSlider) music->volume = volumeSlider->value;
+    // Our own settings, from their own store; a missing key is the default
+    // and is not written, so that store holds only what the player chose.
+    if (colourGlyphsDropdown) colourGlyphsDropdown->SetValueWithoutNotify(ColourGlyphsShown(engine().extras()) ? 1 : 0);
 }
 
 void MenuScript::OnStartButton() {
@@ -110,8 +115,9 @@ void MenuScript::OnClearAllProgressButton() { Show(warningWindow, true); }
 
 void MenuScript::OnYesButton() {
     Engine& e = engine();
-    // 1. progress, stars and the three settings alike
+    // 1. progress, stars and the three settings alike, and our own settings
     e.settings().DeleteAll();
+    e.extras().DeleteAll();
     // 2. a missing file is skipped
     for (int buildIndex = 0; buildIndex < e.sceneCountInBuildSettings(); ++buildIndex)
         SaveController::Delete(e.dataDir, buildIndex);
@@ -120,6 +126,12 @@ void MenuScript::OnYesButton() {
     // 4.
     Show(warningWindow, false);
     Show(popupMessageObject, false);
+}
+
+void MenuScript::OnColourGlyphsChanged() {
+    if (!colourGlyphsDropdown) return;
+    engine().extras().SetInt(kColourGlyphsKey, colourGlyphsDropdown->value != 0 ? 1 : 0);
+    RefreshColourGlyphs(engine());
 }
 
 void MenuScript::OnNoButton() {

@@ -1,9 +1,11 @@
 #pragma once
 // The main menu: start, how to play and credits in the popup, the settings
-// panel (graphics quality, camera pan speed, music volume) and clearing all
-// progress behind its yes/no warning. The menu keeps no state of its own:
-// everything it changes lives in the settings store, the save files and the
-// engine's quality level, and each entry to the menu shows what is stored.
+// panel (graphics quality, camera pan speed, music volume; and of our own,
+// colour symbols) and clearing all progress behind its yes/no warning. The
+// menu keeps no state of its own: everything it changes lives in the
+// settings store (the rules' three settings), the extras store (ours), the
+// save files and the engine's quality level, and each entry to the menu
+// shows what is stored. Clearing all progress empties both stores.
 
 #include "platform/audio/audio_source.h"
 #include "platform/data/field_parse.h"
@@ -30,6 +32,9 @@ private:
 public:
     Ref<Slider> volumeSlider;
     Ref<GameObject> warningWindow;
+    // Beside the rules' settings: colour symbols on the coloured things
+    // (option 0 off, 1 on), kept in the extras store.
+    Ref<Dropdown> colourGlyphsDropdown;
 
     void Start() override;
     const MethodTable& Methods() const override;
@@ -45,6 +50,7 @@ public:
     void OnClearAllProgressButton();
     void OnYesButton();
     void OnNoButton();
+    void OnColourGlyphsChanged();
 
     // The music player the menu turned to on its first frame (tests).
     AudioSource* Music() const { return music.Get(); }

@@ -1,5 +1,6 @@
 #include "game/menus/LevelSelectMenuScript.h"
 #include "game/menus/LevelSelectionElementButtonScript.h"
+#include "game/menus/MenuNavigation.h"
 #include "game/menus/MenuScript.h"
 #include "game/menus/ScreenshotHandler.h"
 #include "platform/scene/component_registry.h"
@@ -16,7 +17,8 @@ void RegisterMenuTypes(ComponentRegistry& r) {
         .Field("qualityDropdown", &MenuScript::qualityDropdown)
         .Field("camRotationSpeedSlider", &MenuScript::camRotationSpeedSlider)
         .Field("volumeSlider", &MenuScript::volumeSlider)
-        .Field("warningWindow", &MenuScript::warningWindow);
+        .Field("warningWindow", &MenuScript::warningWindow)
+        .Field("colourGlyphsDropdown", &MenuScript::colourGlyphsDropdown);
     r.Add<LevelSelectMenuScript>("LevelSelectMenuScript")
         .Field("canvas", &LevelSelectMenuScript::canvas)
         .Field("levelSets", &LevelSelectMenuScript::levelSets)
@@ -26,6 +28,7 @@ void RegisterMenuTypes(ComponentRegistry& r) {
         .Field("sceneIndex", &LevelSelectionElementButtonScript::sceneIndex)
         .Field("lockColor", &LevelSelectionElementButtonScript::lockColor);
     r.Add<ScreenshotHandler>("ScreenshotHandler");
+    r.Add<MenuNavigation>("MenuNavigation");
 }
 
 }  // namespace tumble

@@ -34,6 +34,33 @@ std::optional<Key> BrowserInput::KeyFromCode(const std::string& code) {
     return std::nullopt;
 }
 
+GamepadState BrowserInput::GamepadFromStandard(const std::vector<float>& buttons, const std::vector<float>& axes) {
+    auto down = [&](size_t i) { return i < buttons.size() && buttons[i] > 0.5f; };
+    auto axis = [&](size_t i) { return i < axes.size() ? std::clamp(axes[i], -1.0f, 1.0f) : 0.0f; };
+    GamepadState p;
+    p.connected = true;
+    p.a = down(0);
+    p.b = down(1);
+    p.x = down(2);
+    p.y = down(3);
+    p.leftBumper = down(4);
+    p.rightBumper = down(5);
+    p.back = down(8);
+    p.start = down(9);
+    p.dpadUp = down(12);
+    p.dpadDown = down(13);
+    p.dpadLeft = down(14);
+    p.dpadRight = down(15);
+    p.leftStick = {axis(0), -axis(1)};
+    p.rightStick = {axis(2), -axis(3)};
+    return p;
+}
+
+void BrowserInput::SetGamepads(const std::vector<GamepadState>& pads, Vec2 centre) {
+    pad_ = CombineGamepads(pads);
+    padCentre_ = centre;
+}
+
 BrowserInput::Tracked* BrowserInput::Find(long id) {
     for (Tracked& t : touches_)
         if (t.id == id && !t.ended) return &t;
@@ -153,6 +180,7 @@ void BrowserInput::Blur() {
                    touches_.end());
     leftDown_ = rightDown_ = pinching_ = false;
     wheelPending_ = 0;
+    pad_ = {};
 }
 
 void BrowserInput::Poll(InputState& state) {
@@ -201,6 +229,7 @@ void BrowserInput::Poll(InputState& state) {
         state.pointer = mouse_;
         state.pointerDown = state.pointerUp = state.pointerHeld = false;
     }
+    padInput_.Apply(pad_, padCentre_, state);
 }
 
 }  // namespace tumble

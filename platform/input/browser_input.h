@@ -14,7 +14,12 @@
 // one finger, a right-button drag two fingers moving together (pan), and the
 // wheel a pinch about the pointer. The first touch also drives the widget
 // pointer; with no touch the pointer follows the mouse.
+//
+// Gamepads: the page reads the pads of the browser's "standard" layout
+// once a frame (navigator.getGamepads()) and hands them over with
+// SetGamepads; Poll adds them to the frame as gamepad.h describes.
 
+#include "platform/input/gamepad.h"
 #include "platform/input/input.h"
 
 #include <optional>
@@ -30,6 +35,15 @@ public:
     static std::optional<Key> KeyFromCode(const std::string& code);
 
     void SetCanvasHeight(float pixels) { height_ = pixels; }
+
+    // One pad of the "standard" layout: `buttons` are the pressed flags (1
+    // pressed, 0 not) by the layout's button index (0 A, 1 B, 2 X, 3 Y,
+    // 4 / 5 shoulders, 8 back, 9 start, 12-15 d-pad up, down, left, right),
+    // `axes` the left stick's x and y then the right stick's, y growing
+    // downwards as the browser gives it. Missing entries read as released.
+    static GamepadState GamepadFromStandard(const std::vector<float>& buttons, const std::vector<float>& axes);
+    // The pads as they are now, read as one; their camera fingers move about `centre` (game pixels).
+    void SetGamepads(const std::vector<GamepadState>& pads, Vec2 centre);
 
     // `id` is the browser's touch identifier.
     void TouchStart(long id, Vec2 position);
@@ -86,6 +100,9 @@ private:
     float wheelPending_ = 0;
     bool pinching_ = false;
     float pinchSpacing_ = 0;
+    GamepadState pad_;
+    Vec2 padCentre_{0, 0};
+    GamepadInput padInput_;
 };
 
 }  // namespace tumble

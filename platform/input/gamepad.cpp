@@ -54,6 +54,21 @@ float PastDeadZone(float v) {
 
 }  // namespace
 
+GamepadState CombineGamepads(const std::vector<GamepadState>& pads) {
+    GamepadState out;
+    for (const GamepadState& p : pads) {
+        if (!p.connected) continue;
+        out.connected = true;
+        for (auto button : {&GamepadState::a, &GamepadState::b, &GamepadState::x, &GamepadState::y, &GamepadState::leftBumper,
+                            &GamepadState::rightBumper, &GamepadState::back, &GamepadState::start, &GamepadState::dpadUp,
+                            &GamepadState::dpadDown, &GamepadState::dpadLeft, &GamepadState::dpadRight})
+            out.*button = out.*button || p.*button;
+        if (glm::length(p.leftStick) > glm::length(out.leftStick)) out.leftStick = p.leftStick;
+        if (glm::length(p.rightStick) > glm::length(out.rightStick)) out.rightStick = p.rightStick;
+    }
+    return out;
+}
+
 GamepadControls ReadGamepad(const GamepadState& pad, const GamepadControls& before) {
     GamepadControls c;
     if (!pad.connected) return c;
@@ -63,6 +78,15 @@ GamepadControls ReadGamepad(const GamepadState& pad, const GamepadControls& befo
     if (pad.dpadDown) Hold(c.held, Key::S);
     if (pad.dpadLeft) Hold(c.held, Key::A);
     if (pad.dpadRight) Hold(c.held, Key::D);
+    // The same pushes for menus.
+    if (c.held[static_cast<size_t>(Key::W)]) Hold(c.held, Key::PadUp);
+    if (c.held[static_cast<size_t>(Key::S)]) Hold(c.held, Key::PadDown);
+    if (c.held[static_cast<size_t>(Key::A)]) Hold(c.held, Key::PadLeft);
+    if (c.held[static_cast<size_t>(Key::D)]) Hold(c.held, Key::PadRight);
+    if (pad.a) Hold(c.held, Key::PadA);
+    if (pad.b) Hold(c.held, Key::PadB);
+    if (pad.leftBumper) Hold(c.held, Key::PadLeftShoulder);
+    if (pad.rightBumper) Hold(c.held, Key::PadRightShoulder);
     if (pad.b) Hold(c.held, Key::Z);
     if (pad.y) Hold(c.held, Key::Y);
     if (pad.x) Hold(c.held, Key::R);

@@ -14,6 +14,9 @@
 //   Y (north)                Y: redo
 //   X (west)                 R: fire the launch tubes
 //   Start                    Escape: pause and resume
+// Menus read the pad through keys of its own, held alongside those above:
+// A PadA, B PadB, the shoulders PadLeftShoulder / PadRightShoulder, and a
+// push of the d-pad or left stick PadUp / PadDown / PadLeft / PadRight.
 // The camera turn and zoom are the touch gesture for them (two fingers
 // dragged sideways, spread or pinched), since the game reads the arrows
 // only when it ignores touches; the arrows are held as well for that case.
@@ -24,6 +27,7 @@
 #include "platform/input/input.h"
 
 #include <array>
+#include <vector>
 
 namespace tumble {
 
@@ -45,6 +49,10 @@ struct GamepadControls {
     float turn = 0;              // -1..1; positive turns as LeftArrow does
     float zoom = 0;              // -1..1; positive zooms in
 };
+
+// Several pads read as one: a button is down when it is down on any
+// connected pad, and each stick is the one leaning furthest.
+GamepadState CombineGamepads(const std::vector<GamepadState>& pads);
 
 // The controls now, given those of the frame before (for the sticks' let-go tilt).
 GamepadControls ReadGamepad(const GamepadState& pad, const GamepadControls& before);

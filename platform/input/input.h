@@ -14,6 +14,9 @@ namespace tumble {
 enum class Key {
     W, A, S, D, R, Space, F, LeftArrow, RightArrow, UpArrow, DownArrow,
     Z, Y, K, L, H, Backspace, Escape, Enter, F3, LeftShift,
+    // A gamepad's own buttons, for menus (gamepad.h): the south and east
+    // face buttons, the shoulders, and a push of the d-pad or left stick.
+    PadA, PadB, PadLeftShoulder, PadRightShoulder, PadUp, PadDown, PadLeft, PadRight,
     Count
 };
 

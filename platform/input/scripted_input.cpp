@@ -10,7 +10,10 @@ void ScriptedInput::Poll(InputState& state) {
     state.touches.clear();
     state.pointerDown = state.pointerUp = false;
     state.pointerHeld = false;
-    if (frames_.empty()) return;
+    if (frames_.empty()) {
+        padInput_.Apply(pad_, kPadCentre, state);
+        return;
+    }
     Frame f = std::move(frames_.front());
     frames_.pop_front();
     for (Key k : f.keys) {
@@ -26,6 +29,18 @@ void ScriptedInput::Poll(InputState& state) {
         state.pointerUp = t.phase == TouchPhase::Ended;
         state.pointerHeld = !state.pointerUp && t.phase != TouchPhase::Canceled;
     }
+    if (f.pad) pad_ = *f.pad;
+    padInput_.Apply(pad_, kPadCentre, state);
+}
+
+void ScriptedInput::SetPad(GamepadState pad, size_t offset) {
+    pad.connected = true;
+    At(offset).pad = pad;
+}
+
+void ScriptedInput::PressPad(GamepadState pressed, size_t offset) {
+    SetPad(pressed, offset);
+    SetPad(GamepadState{}, offset + 1);
 }
 
 ScriptedInput::Frame& ScriptedInput::At(size_t offset) {

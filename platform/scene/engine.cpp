@@ -14,6 +14,7 @@ namespace tumble {
 Engine::Engine()
     : scheduler_(time, &log),
       settings_(std::make_unique<SettingsStore>()),
+      extras_(std::make_unique<SettingsStore>()),
       persistent_(std::make_unique<Scene>(this, -1, "DontDestroyOnLoad")) {}
 
 Engine::~Engine() {
@@ -89,6 +90,7 @@ void Engine::Step(float realSeconds) {
     // 8. removals
     DestroyMarked();
     if (settings_) settings_->Flush();
+    if (extras_) extras_->Flush();
 }
 
 void Engine::RunStarts() {

@@ -8,7 +8,7 @@
 //   5. frame tasks and timed calls whose wait is over;
 //   6. LateUpdate;
 //   7. render, OnPostRender, tasks waiting for the end of the frame;
-//   8. destroy what was marked; flush changed settings.
+//   8. destroy what was marked; flush changed settings (both stores).
 // Everything runs on one thread. Order among objects is creation order.
 
 #include "platform/core/log.h"
@@ -76,6 +76,11 @@ public:
     std::string dataDir;
     SettingsStore& settings() { return *settings_; }
     void SetSettings(std::unique_ptr<SettingsStore> store) { settings_ = std::move(store); }
+    // The game's own settings beside those (its additions to the rules), in
+    // a store of their own so the one above holds only the rules' keys.
+    // Flushed at the same point of the frame.
+    SettingsStore& extras() { return *extras_; }
+    void SetExtras(std::unique_ptr<SettingsStore> store) { extras_ = std::move(store); }
 
     // ---- frame loop ----
     void SetInputSource(InputSource* source) { inputSource_ = source; }
@@ -184,6 +189,7 @@ private:
     Scheduler scheduler_;
     ComponentRegistry registry_;
     std::unique_ptr<SettingsStore> settings_;
+    std::unique_ptr<SettingsStore> extras_;
     InputSource* inputSource_ = nullptr;
     RenderBackend* renderer_ = nullptr;
     std::vector<std::string> buildList_;

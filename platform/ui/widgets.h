@@ -37,6 +37,8 @@ public:
     Vec2 offsetMax{50, 50};
     bool interactable = true;
     bool raycastTarget = true;
+    // Look state: the gamepad's or keys' focus is on it (WidgetFocus).
+    bool focused = false;
 
 protected:
     Widget() = default;

@@ -167,7 +167,15 @@ void WidgetPainter::Paint(Engine& engine, TextureCache& textures, int width, int
     scale_ = layout.scale();
     std::vector<PlacedWidget> placed = layout.Place(engine);
     batch_.Begin(width, height, textures.white());
-    for (const PlacedWidget& p : placed) PaintWidget(p, textures);
+    for (const PlacedWidget& p : placed) {
+        // The gamepad's focus: an accent ring just outside the widget.
+        if (p.widget->focused) {
+            float grow = 10.0f * scale_;
+            float radius = std::min(26.0f * scale_, std::min(p.rect.width(), p.rect.height()) * 0.5f) + grow;
+            batch_.Quad(Inset(p.rect, -grow, -grow), kAccent, UiFill::Colour, 0, radius, 1);
+        }
+        PaintWidget(p, textures);
+    }
     for (const PlacedWidget& p : placed)
         if (auto* d = dynamic_cast<Dropdown*>(p.widget); d && d->expanded) PaintOpenList(p, layout, engine.input.pointer);
     if (!overlay.empty()) {

@@ -3,10 +3,12 @@
 // the game's usual pitch. Each glyph is read back from the picture on a
 // grid of points in its own square and compared with all five shapes: it
 // must match its own index's shape, and every other shape clearly worse. With the
-// setting off the same picture has no glyph pixels at all.
+// setting turned off in the menu's settings popup the same picture has no
+// glyph pixels at all.
 
 #include "app/boot.h"
 #include "game/devices/ColourGlyphs.h"
+#include "game/menus/MenuScript.h"
 #include "game/registration.h"
 #include "platform/data/content_loader.h"
 #include "platform/input/scripted_input.h"
@@ -16,6 +18,7 @@
 #include "platform/scene/engine.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
+#include "platform/storage/file_util.h"
 #include "platform/window/desktop.h"
 #include "platform/window/gl_renderer.h"
 
@@ -218,7 +221,20 @@ TEST_F(ColourGlyphs, EachIndexShowsItsOwnShape) {
 }
 
 TEST_F(ColourGlyphs, SettingOffDrawsNone) {
-    engine_.settings().SetInt(kColourGlyphsKey, 0);
+    // Turned off in the settings popup, as the player does it.
+    ASSERT_TRUE(engine_.LoadSceneNow(0));
+    engine_.Frame(kFixedFrameTime);
+    auto* menu = engine_.FindObjectOfType<MenuScript>();
+    ASSERT_TRUE(menu && menu->colourGlyphsDropdown);
+    menu->OnSettingsButton();
+    menu->colourGlyphsDropdown->SetValue(0);
+    engine_.Frame(kFixedFrameTime);  // the stores reach their files
+    EXPECT_EQ(engine_.extras().path(), (dataDir_ / "extras.json").string());
+    std::string rules, extras;
+    ASSERT_TRUE(ReadFile((dataDir_ / "settings.json").string(), rules));
+    ASSERT_TRUE(ReadFile((dataDir_ / "extras.json").string(), extras));
+    EXPECT_EQ(rules.find(kColourGlyphsKey), std::string::npos) << rules;
+    EXPECT_NE(extras.find(kColourGlyphsKey), std::string::npos) << extras;
     LoadRows();
     ImageRgba img = Picture("colour-glyphs-off");
     ASSERT_EQ(img.width, kWidth);

@@ -79,7 +79,7 @@ TEST_F(ColourGlyphs, BulletColouredBeforeItsFirstFrame) {
 }
 
 TEST_F(ColourGlyphs, SettingOffShowsNoneUntilTurnedOnOrClearedWithAllProgress) {
-    SettingsStore& s = engine.settings();
+    SettingsStore& s = engine.extras();
     EXPECT_TRUE(ColourGlyphsShown(s)) << "on for a new player";
     s.SetInt(kColourGlyphsKey, 0);
     LoadSceneJson(LevelScene(Floor(0, 2, 0, 2), R"({"playerSpawnColorIndex": 2})"));
@@ -108,7 +108,9 @@ TEST_F(ColourGlyphs, SettingOffShowsNoneUntilTurnedOnOrClearedWithAllProgress) {
     RefreshColourGlyphs(engine);
     all([](ColorController& c) { EXPECT_EQ(GlyphOf(c), -1); });
 
-    // Clearing all progress deletes every key: glyphs are shown again.
+    // The setting is ours: the rules' store never sees it.
+    EXPECT_FALSE(engine.settings().HasKey(kColourGlyphsKey));
+    // Clearing all progress empties the extras store too: glyphs are shown again.
     s.DeleteAll();
     RefreshColourGlyphs(engine);
     all([](ColorController& c) { EXPECT_EQ(GlyphOf(c), 1); });

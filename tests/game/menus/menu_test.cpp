@@ -3,6 +3,7 @@
 // quality list, and text resources named in scene files.
 #include "support/level_fixture.h"
 
+#include "game/devices/ColourGlyphs.h"
 #include "game/level/LevelState.h"
 #include "game/menus/LevelSelectionElementButtonScript.h"
 #include "game/menus/MenuScript.h"
@@ -81,6 +82,23 @@ TEST_F(MainMenu, SlidersAndTheQualityListStoreWhatTheyShow) {
     EXPECT_EQ(Menu().qualityDropdown->value, 0);
 }
 
+// The colour symbols control stores in the extras store only: the rules'
+// store keeps exactly its three settings, whatever the control shows.
+TEST_F(MainMenu, ColourSymbolsControlKeepsItsSettingOutOfTheRulesStore) {
+    EnterMenu();
+    MenuScript& m = Menu();
+    ASSERT_TRUE(m.colourGlyphsDropdown);
+    EXPECT_EQ(m.colourGlyphsDropdown->value, 1) << "on for a new player";
+    EXPECT_TRUE(engine.extras().values().empty()) << "a default is not written";
+    for (int shown : {0, 1, 0}) {
+        m.colourGlyphsDropdown->SetValue(shown);  // as picking the row does
+        EXPECT_EQ(ColourGlyphsShown(engine.extras()), shown == 1);
+        EXPECT_EQ(Store(), Defaults());
+    }
+    EnterMenu();
+    EXPECT_EQ(Menu().colourGlyphsDropdown->value, 0) << "the stored choice is shown on the next entry";
+}
+
 // Progress, stars, settings and a save file for every scene of the build.
 void PlayedForAWhile(Engine& engine) {
     SettingsStore& s = engine.settings();
@@ -90,6 +108,7 @@ void PlayedForAWhile(Engine& engine) {
     s.SetInt("Quality Level", 2);
     s.SetFloat("Camera Pan Speed", 0.9f);
     s.SetFloat("Music Volume", 0.1f);
+    engine.extras().SetInt(kColourGlyphsKey, 0);
     for (int i = 0; i < engine.sceneCountInBuildSettings(); ++i)
         ASSERT_TRUE(SaveController::SaveGame(engine.dataDir, i, SaveInfo{}, engine.log));
 }
@@ -104,6 +123,8 @@ TEST_F(MainMenu, ClearingAllProgressLeavesOnlyTheDefaultsAndNoSaveFiles) {
 
     EXPECT_EQ(Store(), Defaults());
     ExpectWidgetsShowDefaults();
+    EXPECT_TRUE(engine.extras().values().empty()) << "our own settings go back to their defaults too";
+    EXPECT_EQ(Menu().colourGlyphsDropdown->value, 1);
     for (int i = 0; i < engine.sceneCountInBuildSettings(); ++i)
         EXPECT_FALSE(FileExists(SaveController::PathOf(engine.dataDir, i))) << "build index " << i;
     EXPECT_FALSE(Shown(Menu().warningWindow));
@@ -124,10 +145,12 @@ TEST_F(MainMenu, AnsweringNoChangesNothingAndClosesThePopup) {
     PlayedForAWhile(engine);
     EnterMenu();
     auto before = Store();
+    auto extrasBefore = engine.extras().values();
     Menu().OnSettingsButton();
     Menu().OnClearAllProgressButton();
     Menu().OnNoButton();
     EXPECT_EQ(Store(), before);
+    EXPECT_EQ(engine.extras().values(), extrasBefore);
     for (int i = 0; i < engine.sceneCountInBuildSettings(); ++i)
         EXPECT_TRUE(FileExists(SaveController::PathOf(engine.dataDir, i))) << "build index " << i;
     EXPECT_FALSE(Shown(Menu().warningWindow));

@@ -163,5 +163,63 @@ TEST_F(BrowserInputTest, KeyCodesMapToTheGameKeysOnly) {
     EXPECT_FALSE(BrowserInput::KeyFromCode(""));
 }
 
+// The browser's standard layout, button by button and axis by axis, into
+// the pad state the desktop fills; several pads read as one.
+TEST(BrowserGamepad, StandardLayoutMapsOntoThePadState) {
+    struct Case {
+        size_t button;
+        bool GamepadState::*field;
+    };
+    const Case cases[] = {{0, &GamepadState::a},          {1, &GamepadState::b},          {2, &GamepadState::x},
+                          {3, &GamepadState::y},          {4, &GamepadState::leftBumper}, {5, &GamepadState::rightBumper},
+                          {8, &GamepadState::back},       {9, &GamepadState::start},      {12, &GamepadState::dpadUp},
+                          {13, &GamepadState::dpadDown},  {14, &GamepadState::dpadLeft},  {15, &GamepadState::dpadRight}};
+    const bool GamepadState::*all[] = {&GamepadState::a, &GamepadState::b, &GamepadState::x, &GamepadState::y,
+                                       &GamepadState::leftBumper, &GamepadState::rightBumper, &GamepadState::back,
+                                       &GamepadState::start, &GamepadState::dpadUp, &GamepadState::dpadDown,
+                                       &GamepadState::dpadLeft, &GamepadState::dpadRight};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("button " + std::to_string(c.button));
+        std::vector<float> buttons(17, 0.0f);
+        buttons[c.button] = 1;
+        GamepadState p = BrowserInput::GamepadFromStandard(buttons, {0, 0, 0, 0});
+        EXPECT_TRUE(p.connected);
+        for (auto f : all) EXPECT_EQ(p.*f, f == c.field);
+    }
+    // Triggers (6, 7), stick clicks (10, 11) and the home button (16) are not used.
+    GamepadState unused = BrowserInput::GamepadFromStandard({0, 0, 0, 0, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 0, 0, 1}, {});
+    for (auto f : all) EXPECT_FALSE(unused.*f);
+
+    // The browser's y grows downwards; the game's up.
+    GamepadState sticks = BrowserInput::GamepadFromStandard({}, {0.25f, -0.75f, -1.5f, 0.5f});
+    EXPECT_EQ(sticks.leftStick, Vec2(0.25f, 0.75f));
+    EXPECT_EQ(sticks.rightStick, Vec2(-1, -0.5f)) << "clamped to the stick's range";
+    EXPECT_EQ(BrowserInput::GamepadFromStandard({1}, {0.5f}).leftStick, Vec2(0.5f, 0)) << "short lists read as released";
+
+    GamepadState one = BrowserInput::GamepadFromStandard({1}, {0.9f, 0});
+    GamepadState two = BrowserInput::GamepadFromStandard({0, 0, 0, 0, 0, 1}, {0.2f, 0, 0, 0.6f});
+    GamepadState both = CombineGamepads({one, two, GamepadState{}});
+    EXPECT_TRUE(both.connected && both.a && both.rightBumper && !both.b);
+    EXPECT_EQ(both.leftStick, Vec2(0.9f, 0)) << "the stick leaning furthest";
+    EXPECT_EQ(both.rightStick, Vec2(0, -0.6f));
+    EXPECT_FALSE(CombineGamepads({}).connected);
+}
+
+// Pads handed over by the page reach the frame as on the desktop: a push is
+// down on its first frame only; losing focus lets the pad go.
+TEST_F(BrowserInputTest, PadsReachTheFrameAsKeys) {
+    std::vector<float> right(17, 0.0f);
+    right[15] = 1;
+    input.SetGamepads({BrowserInput::GamepadFromStandard(right, {})}, {360, 640});
+    InputState s = Next();
+    EXPECT_TRUE(s.GetKeyDown(Key::D) && s.GetKeyDown(Key::PadRight));
+    s = Next();
+    EXPECT_TRUE(s.GetKey(Key::D));
+    EXPECT_FALSE(s.GetKeyDown(Key::D)) << "one press per push";
+    input.Blur();
+    s = Next();
+    EXPECT_FALSE(s.GetKey(Key::D));
+}
+
 }  // namespace
 }  // namespace tumble
