@@ -5,24 +5,26 @@
 // them are triggers of 2.4 that reach their eight neighbours (as detectors
 // and pads overlap the tiles around them), and a twentieth sway two units
 // either way along x, through the trigger beside them and out again (as
-// blocks and bullets do). Each step moves the swaying boxes, then
+// blocks and bullets do).
+// Each step moves the swaying boxes, then
 //   - Ours: PhysicsWorld::Step on colliders of scene objects (world boxes,
 //     grid, exact overlaps, enters and leaves), as the game runs it;
-//   - BulletDbvt / BulletSweep: only the movers' boxes handed to Bullet's
-//     btDbvtBroadphase or btAxisSweep3, then calculateOverlappingPairs;
-//     the pair cache keeps only pairs with a trigger (collision filter
-//     groups). This is the least any trigger detection built on Bullet
-//     pays, since its pairs are fattened boxes, not overlaps yet;
-//   - BulletDbvtEvents: the same, plus the exact test of every cached pair
-//     and the enters and leaves against the previous step, for the whole
-//     job ours does.
-// The "pairs" counter is the number of overlapping trigger pairs after the
-// last step; ours and the Events variant must agree.
+//   - BulletDbvt / BulletSweep: a btCollisionWorld of the same boxes over
+//     btDbvtBroadphase or bt32BitAxisSweep3, each step updateAabbs() and
+//     computeOverlappingPairs(); collision filter groups keep only pairs
+//     with a trigger. This is the least any trigger detection built on
+//     Bullet pays, since its pairs are fattened boxes, not overlaps yet;
+//   - ...Events: the same, plus the exact test of every cached pair and the
+//     enters and leaves against the previous step: the whole job ours does;
+//   - ...Static: the boxes that never move marked static and asleep, so
+//     updateAabbs skips them (our engine is never told which boxes stay).
+// The "pairs" count is the number of overlapping trigger pairs after the
+// last step; every world must agree on it.
 //
 //   broadphase_bench [Google Benchmark flags]
 //   broadphase_bench --steps N WORLD COLLIDERS   N steps after a warm-up, for
 //       callgrind (--collect-atstart=no): only the steps are counted.
-//       WORLD is ours, dbvt, dbvt-events or sweep.
+//       WORLD is Ours or one of the Bullet names above (BulletDbvtEvents...).
 //
 // Built only when CMake finds Bullet (Debian's libbullet-dev).
 #include "platform/physics/collider.h"

@@ -92,7 +92,8 @@ class Report:
 
     def cmd(self, *keys):
         """The commands behind a section: the first of each key, and how many ran."""
-        lines = ["", "Commands (from the repository root; `$SCRATCH` is the run's scratch folder):", "", "```"]
+        lines = ["", "Commands, from the repository root, with `LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe "
+                 "ALSOFT_DRIVERS=null` set (`$SCRATCH` is the run's scratch folder):", "", "```"]
         for key in keys:
             runs = self.commands.get(key)
             if not runs:
@@ -196,6 +197,11 @@ class Report:
                       + ", ".join(f"{n:,}" for n in SIZES) + " colliders")
             if not agree:
                 figure += " (the pair counts differ: no comparison)"
+            static = [n for n in SIZES if all((f"{w}Static", n) in t for w in BULLET)
+                      and t[("Ours", n)] > min(t[(f"{w}Static", n)] for w in BULLET)]
+            if static:
+                figure += ("; Bullet told which boxes never move is faster at "
+                           + ", ".join(f"{n:,}" for n in static) + " (details)")
         self.rows.append(["Trigger detection, 100 to 10,000 colliders, against Bullet", figure,
                           "ours no slower at every size (≤ 1)", holds(ok)])
         if plot_data:
@@ -370,7 +376,7 @@ class Report:
 
     def document(self):
         return "\n\n".join([f"Measured {self.m('date')}, commit {self.m('commit')}. "
-                            "Written by `tools/perf/measure.sh --write-doc`; do not edit by hand.",
+                            "Written by `tools/bench.sh` (tools/perf/measure.sh, then this script); do not edit by hand.",
                             self.summary(), *self.details, self.machine_notes()])
 
 
@@ -395,7 +401,7 @@ def main(argv):
             return 1
         head, rest = text.split(BEGIN, 1)
         _, tail = rest.split(END, 1)
-        marker = BEGIN + " (tools/perf/measure.sh --write-doc rewrites this part) -->"
+        marker = BEGIN + " (tools/bench.sh rewrites this part) -->"
         with open(doc, "w", encoding="utf-8") as f:
             f.write(head + marker + "\n\n" + r.document() + "\n\n" + END + tail)
         return 0
