@@ -84,9 +84,10 @@ after(async () => {
 });
 
 // Opens the page and waits for the first frame; fails with the page's own
-// words if the game stopped.
-async function open(query = '') {
+// words if the game stopped. `init` runs in the page before its scripts.
+async function open(query = '', init = null) {
   const page = await context.newPage();
+  if (init) await page.addInitScript(init);
   const problems = [];
   page.on('pageerror', (e) => problems.push(String(e)));
   page.on('console', (m) => {
@@ -387,6 +388,56 @@ async function colours(page, png, box) {
     return seen.size;
   }, [png.toString('base64'), box, ratio]);
 }
+
+// A gamepad of the browser's standard layout, as navigator.getGamepads()
+// reports it; window.testPad is the pad, its buttons pressed by padPush.
+function fakeGamepad() {
+  const pad = {
+    id: 'test pad (standard)', index: 0, connected: true, mapping: 'standard', timestamp: 0,
+    buttons: Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 })),
+    axes: [0, 0, 0, 0],
+  };
+  window.testPad = pad;
+  Object.defineProperty(Navigator.prototype, 'getGamepads', { configurable: true, value: () => [pad, null, null, null] });
+}
+
+// Holds a button (by its standard index) for two animation frames, then lets go for two.
+async function padPush(page, button) {
+  await page.evaluate(async (b) => {
+    const frame = () => new Promise(requestAnimationFrame);
+    const set = (down) => { window.testPad.buttons[b] = { pressed: down, touched: down, value: down ? 1 : 0 }; };
+    set(true);
+    await frame();
+    await frame();
+    set(false);
+    await frame();
+    await frame();
+  }, button);
+}
+
+test('a gamepad rolls the cube as the keys do and walks the menus', async () => {
+  let page = await open('?level=2', fakeGamepad);
+  await settle(page);
+  const start = await dump(page);
+  await padPush(page, 15);  // d-pad right: the D key's roll
+  await page.waitForFunction(() => Module.dumpState().moveCount === 1, null, { timeout: 10000 });
+  await settle(page);
+  const rolled = (await dump(page)).player.cell;
+  assert.deepEqual(rolled, [start.player.cell[0] + 1, start.player.cell[1], start.player.cell[2]]);
+  await padPush(page, 1);  // B: rewind
+  await page.waitForFunction((c) => JSON.stringify(Module.dumpState().player.cell) === c, JSON.stringify(start.player.cell),
+    { timeout: 10000 });
+  assert.deepEqual(page.problems, []);
+  await page.close();
+
+  page = await open('', fakeGamepad);
+  await settle(page);
+  await padPush(page, 0);  // A: the focus shows, on Start
+  await padPush(page, 0);  // A: Start
+  await scene(page, 1);
+  assert.deepEqual(page.problems, []);
+  await page.close();
+});
 
 test('screenshots: a level at each quality both ways up, the level select with its previews; what the page costs to fetch', async () => {
   const page = await open('?level=2');
