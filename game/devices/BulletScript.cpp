@@ -40,6 +40,13 @@ void BulletScript::OnTriggerEnter(Collider& other) {
         if (GameObject* goal = o.parentObject()) target = goal->GetComponent<ColorController>();
     } else if (o.tag == "Player Collider") {
         target = PlayerScript::playerColorCon;
+        // A rewind roll has just put back the colour recorded with the move;
+        // a bullet it rolls through stops on the cube without painting it,
+        // or the rewind would not give back the state before the move.
+        if (PlayerScript::currentlyRewinding) {
+            engine().Destroy(gameObject());
+            return;
+        }
     } else if (o.tag == "Moveable Collider") {
         // Only a plain block; a prism's first child is its "Prism Center".
         GameObject* block = o.parentObject();

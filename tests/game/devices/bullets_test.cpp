@@ -210,6 +210,29 @@ TEST_F(Bullets, ARedBulletPaintsTheCubeAndNothingElse) {
     EXPECT_FALSE(PlayerScript::isFall);
 }
 
+// The cube rolls into a red stream and is painted; its rewind roll back out
+// still crosses bullets, which stop on it without painting, so the rewind
+// gives back the colour recorded with the move.
+TEST_F(Bullets, ARewindRollOutOfAStreamKeepsTheRecordedColour) {
+    // Whenever in the firing period the rewind starts.
+    for (int wait = 0; wait < 8; ++wait) {
+        SCOPED_TRACE(wait);
+        BlockScene s;
+        s.Floor(0, 0, 0, 1).Put("bullet-spawner", {-3, 1, 1}, {{"BulletSpawnerScript", {{"colorToFireIndex", 1}, {"bulletsPerSecond", 15}}}});
+        s.objects.back()["rotation"] = {0, 90, 0};
+        Load(s);
+        Play("W");
+        Seconds(0.5f);
+        ASSERT_EQ(PlayerScript::playerColorCon->thisColorIndex, 1);
+        Frames(wait);
+        Play("Z");
+        Seconds(0.5f);
+        EXPECT_EQ(PlayerCell(), Vec3Int(0, 1, 0));
+        EXPECT_EQ(PlayerScript::moveCount, 0);
+        EXPECT_EQ(PlayerScript::playerColorCon->thisColorIndex, 0);
+    }
+}
+
 TEST_F(Bullets, LayerNineAndBulletProofStopBullets) {
     struct Case {
         std::string tpl;
