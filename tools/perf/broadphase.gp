@@ -8,6 +8,7 @@ set xlabel "colliders"
 set ylabel "time per step (µs, median)"
 set logscale xy
 set format y "%g"
+set xrange [70:14000]
 set xtics (100, 300, 1000, 3000, 10000)
 set key top left
 set grid
