@@ -1,5 +1,6 @@
 #include "app/boot.h"
 
+#include "game/devices/ColourGlyphs.h"
 #include "game/registration.h"
 #include "platform/data/content_loader.h"
 #include "platform/scene/engine.h"
@@ -50,6 +51,7 @@ bool Boot(Engine& engine, const Options& options, const std::string& argv0, std:
     }
     engine.SetSettings(std::make_unique<SettingsStore>(engine.dataDir + "/settings.json", &engine.log));
     engine.SetExtras(std::make_unique<SettingsStore>(engine.dataDir + "/extras.json", &engine.log));
+    MoveColourGlyphsSettingToExtras(engine.settings(), engine.extras());
     RegisterGameTypes(engine.registry());
     try {
         std::vector<std::string> scenes = ContentLoader::LoadBuildList(engine.contentDir);

@@ -9,6 +9,7 @@
 // through a BrowserInput; the page's hooks (Module.dumpState
 // and friends, in web/hooks.js) call the exported functions at the bottom.
 #include "app/boot.h"
+#include "game/devices/ColourGlyphs.h"
 #include "app/options.h"
 #include "game/level/LevelState.h"
 #include "game/level/MoveDriver.h"
@@ -476,6 +477,7 @@ int main(int argc, char** argv) {
     }
     engine.SetSettings(std::make_unique<SettingsStore>(std::make_unique<LocalStorageSettings>(kSettingsKey), &engine.log));
     engine.SetExtras(std::make_unique<SettingsStore>(std::make_unique<LocalStorageSettings>(kExtrasKey), &engine.log));
+    MoveColourGlyphsSettingToExtras(engine.settings(), engine.extras());
     int level = options.levelGiven ? options.level : 0;
     if (level >= engine.sceneCountInBuildSettings()) {
         Fatal("level " + std::to_string(level) + ": the build has " + std::to_string(engine.sceneCountInBuildSettings()) +

@@ -18,6 +18,10 @@ bool ColourGlyphsShown(const SettingsStore& extras);
 // The renderer glyph for a palette index: the index itself while glyphs are
 // shown and the index is in the palette, otherwise -1 (none).
 int ColourGlyphFor(const SettingsStore& extras, int colourIndex);
+// An earlier build kept the setting among the rules' keys: a value found
+// there moves to the extras (unless they have one already) and the rules'
+// store loses the key. Nothing else is touched.
+void MoveColourGlyphsSettingToExtras(SettingsStore& rules, SettingsStore& extras);
 // Brings every carrier in the scenes (shown or not) in line with the
 // setting; for a change of the setting while carriers exist.
 void RefreshColourGlyphs(Engine& engine);

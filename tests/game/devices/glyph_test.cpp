@@ -116,5 +116,25 @@ TEST_F(ColourGlyphs, SettingOffShowsNoneUntilTurnedOnOrClearedWithAllProgress) {
     all([](ColorController& c) { EXPECT_EQ(GlyphOf(c), 1); });
 }
 
+// A setting an earlier build left among the rules' keys moves to the extras.
+TEST(ColourGlyphsSetting, MovesOutOfTheRulesStore) {
+    struct Case {
+        int rules;   // -1: no key
+        int extras;  // -1: no key
+        int expected;
+    };
+    for (Case c : {Case{0, -1, 0}, Case{1, -1, 1}, Case{0, 1, 1}, Case{-1, 0, 0}, Case{-1, -1, -1}}) {
+        SCOPED_TRACE(std::to_string(c.rules) + " " + std::to_string(c.extras));
+        SettingsStore rules, extras;
+        rules.SetInt("Quality", 2);
+        if (c.rules >= 0) rules.SetInt(kColourGlyphsKey, c.rules);
+        if (c.extras >= 0) extras.SetInt(kColourGlyphsKey, c.extras);
+        MoveColourGlyphsSettingToExtras(rules, extras);
+        EXPECT_FALSE(rules.HasKey(kColourGlyphsKey));
+        EXPECT_EQ(rules.GetInt("Quality"), 2);
+        EXPECT_EQ(extras.HasKey(kColourGlyphsKey) ? extras.GetInt(kColourGlyphsKey) : -1, c.expected);
+    }
+}
+
 }  // namespace
 }  // namespace tumble::testing
