@@ -4,6 +4,8 @@
 #   - logic and physics of one frame, every shipped level, headless
 #     (bench/frame_bench: Google Benchmark wall time, and callgrind's
 #     instruction count per frame);
+#   - the engine's floor: an empty frame and a bare physics step
+#     (bench/physics_bench);
 #   - trigger detection from 100 to 10,000 colliders against Bullet's broad
 #     phases on the same boxes (bench/broadphase_bench, both ways);
 #   - start-up to the first presented frame under Xvfb, the game against a
@@ -53,7 +55,7 @@ RENDER_FRAMES=600
 tumble_install_packages perf
 echo "== build ($BUILD)"
 if [[ ! -f "$BUILD/CMakeCache.txt" ]]; then cmake --preset default -B "$BUILD" >/dev/null; fi
-cmake --build "$BUILD" -j "$JOBS" --target tumble solve frame_bench broadphase_bench bare_window first_present >/dev/null
+cmake --build "$BUILD" -j "$JOBS" --target tumble solve frame_bench physics_bench broadphase_bench bare_window first_present >/dev/null
 rm -rf "$OUT"
 mkdir -p "$OUT"
 SCRATCH=$(mktemp -d)
@@ -122,6 +124,10 @@ for f in $(sed -n 's/^ *[0-9][0-9]* \(level-[^ ]*\.json\).*/\1/p' "$OUT/census.t
     "$BUILD/bench/frame_bench" --frames 600 "$f" >"$OUT/frame-$f.txt" 2>/dev/null
 done
 run frame-wall "$BUILD/bench/frame_bench" --frames 6000 "$BUSIEST_FILE" >"$OUT/frame-wall.txt"
+
+part physics "engine floor: an empty frame, a physics step"
+run physics "$BUILD/bench/physics_bench" --benchmark_repetitions="$REPS" --benchmark_min_time="$MIN_TIME" \
+  --benchmark_out="$OUT/physics.json" --benchmark_out_format=json >/dev/null 2>"$OUT/physics-context.txt"
 
 part broadphase "broad phase: ours against Bullet"
 run broadphase "$BUILD/bench/broadphase_bench" --benchmark_repetitions="$REPS" --benchmark_min_time="$MIN_TIME" \

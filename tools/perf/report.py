@@ -147,6 +147,22 @@ class Report:
                           f"{fmt_us(us)} mean = {us / FRAME_BUDGET_US:.3f} × 1% of a 60 Hz frame" if us else MISSING,
                           "under 1 × (167 µs)", holds(None if us is None else us < FRAME_BUDGET_US)])
 
+    # ---- engine floor
+    def physics(self):
+        bench = medians(read_json(os.path.join(self.out, "physics.json")))
+        lines = ["#### The engine's floor",
+                 "",
+                 "physics_bench: a frame of an empty scene, and one physics step of a field of boxes "
+                 "(a tenth triggers, a twentieth moving) with no game code; median wall time.",
+                 "",
+                 "| Benchmark | Median |",
+                 "|---|---|"]
+        for name in ["BM_EmptyFrame", "BM_PhysicsStep/100", "BM_PhysicsStep/1000", "BM_PhysicsStep/10000"]:
+            b = bench.get(name)
+            lines.append(f"| {name} | {fmt_us(b['real_time']) if b else MISSING} |")
+        lines += self.cmd("physics")
+        self.details.append("\n".join(lines))
+
     # ---- broad phase
     def broadphase(self, plot_data=None):
         bench = medians(read_json(os.path.join(self.out, "broadphase.json")))
@@ -387,6 +403,7 @@ def main(argv):
     opts = dict(zip(argv[2::2], argv[3::2]))
     r = Report(argv[1])
     r.frame()
+    r.physics()
     r.broadphase(opts.get("--plot-data"))
     r.startup()
     r.render()
