@@ -137,13 +137,14 @@ const char* kSkyFragment = R"(
 in float vHeight;
 uniform vec3 uTop;
 uniform vec3 uBottom;
+uniform float uNoise;
 out vec4 fragColour;
 void main() {
     float t = clamp(vHeight, 0.0, 1.0);
     t = t * t * (3.0 - 2.0 * t);
     // A little noise hides the bands of an 8-bit gradient.
     float n = fract(sin(dot(gl_FragCoord.xy, vec2(12.9898, 78.233))) * 43758.5453) - 0.5;
-    fragColour = vec4(mix(uBottom, uTop, t) + n / 255.0, 1.0);
+    fragColour = vec4(mix(uBottom, uTop, t) + uNoise * n / 255.0, 1.0);
 }
 )";
 
@@ -351,6 +352,7 @@ void GlRenderer::DrawScene(Engine& engine, Camera& camera, RenderTarget& target)
     skyProgram_.Use();
     skyProgram_.Set("uTop", Vec3(camera.skyTop.r, camera.skyTop.g, camera.skyTop.b));
     skyProgram_.Set("uBottom", Vec3(camera.skyBottom.r, camera.skyBottom.g, camera.skyBottom.b));
+    skyProgram_.Set("uNoise", skyNoise_ ? 1.0f : 0.0f);
     glBindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
 
@@ -487,7 +489,11 @@ bool GlRenderer::RenderToImage(Engine& engine, Camera& camera, int width, int he
     if (!imageTarget_.Resize(width, height, quality_.samples, GL_DEPTH_COMPONENT16) &&
         !imageTarget_.Resize(width, height, 1, GL_DEPTH_COMPONENT16))
         return false;
+    // Pictures are kept as PNG files (level previews among them), and the
+    // sky's noise would take most of their bytes: they are drawn without it.
+    skyNoise_ = false;
     DrawScene(engine, camera, imageTarget_);
+    skyNoise_ = true;
     GLuint source = imageTarget_.framebuffer();
     if (imageTarget_.samples() > 1) {
         if (!imageResolve_.Resize(width, height, 1, GL_DEPTH_COMPONENT16)) return false;

@@ -86,6 +86,7 @@ private:
     std::string glRenderer_;
     ShaderProgram meshProgram_, shadowProgram_, skyProgram_;
     GLuint emptyVao_ = 0;
+    bool skyNoise_ = true;  // off while drawing a picture to keep
     GLuint shadowTexture_ = 0, shadowFbo_ = 0;
     int shadowTextureSize_ = 0;
     MeshCache meshes_;
