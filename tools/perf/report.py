@@ -61,7 +61,9 @@ def medians(bench_json):
 
 
 def fmt_us(v):
-    return MISSING if v is None else (f"{v:.1f} µs" if v < 1000 else f"{v / 1000:.2f} ms")
+    if v is None:
+        return MISSING
+    return f"{v * 1000:.0f} ns" if v < 1 else (f"{v:.1f} µs" if v < 1000 else f"{v / 1000:.2f} ms")
 
 
 def holds(ok):
