@@ -77,6 +77,11 @@ run() {
   echo "$key${line//$SCRATCH/\$SCRATCH}" >>"$OUT/commands.txt"
   "$@"
 }
+# A windowed run once more if it fails: on a shared machine a start under
+# Xvfb now and then fails to get its window.
+again() {
+  "$@" || { echo "measure.sh: a windowed run failed; once more" >&2; "$@"; }
+}
 # A part of the run: its title, and the load average as it starts.
 part() {
   echo "== $2"
@@ -141,7 +146,7 @@ done
 
 part startup "start-up to the first presented frame"
 START_DATA="$SCRATCH/start"
-run startup "${INX[@]}" hyperfine -N --warmup 3 --runs "$RUNS" --prepare "rm -rf $START_DATA" --export-json "$OUT/startup.json" \
+again run startup "${INX[@]}" hyperfine -N --warmup 3 --runs "$RUNS" --prepare "rm -rf $START_DATA" --export-json "$OUT/startup.json" \
   -n bare_window "env LD_PRELOAD=$PROBE $BUILD/tools/bare_window" \
   -n tumble "env LD_PRELOAD=$PROBE $TUMBLE --data-dir $START_DATA" >/dev/null
 
