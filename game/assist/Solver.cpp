@@ -1,5 +1,8 @@
 #include "game/assist/Solver.h"
 
+#include "game/devices/ColorController.h"
+#include "game/devices/GoalBlockScript.h"
+#include "game/devices/SpikeScript.h"
 #include "game/level/LevelState.h"
 #include "game/level/MoveDriver.h"
 #include "game/registration.h"
@@ -46,13 +49,31 @@ std::string KeyOf(nlohmann::json s) {
     return s.dump();
 }
 
+// The level's dump leaves out the colours of spikes and goals (they keep no
+// history), but bullets repaint them, and a repainted thorn or goal opens or
+// closes the way: two states that differ only there have different futures.
+nlohmann::json WithPaintedDevices(Engine& engine, nlohmann::json s) {
+    nlohmann::json colours = nlohmann::json::array();
+    for (SpikeScript* k : engine.FindObjectsOfType<SpikeScript>()) {
+        ColorController* c = k->gameObject().GetComponent<ColorController>();
+        colours.push_back(c ? c->thisColorIndex : -1);
+    }
+    for (GoalBlockScript* g : engine.FindObjectsOfType<GoalBlockScript>()) {
+        GameObject* block = g->gameObject().parentObject();
+        ColorController* c = block ? block->GetComponent<ColorController>() : nullptr;
+        colours.push_back(c ? c->thisColorIndex : -1);
+    }
+    s["paintedDevices"] = colours;
+    return s;
+}
+
 double Since(std::chrono::steady_clock::time_point t0) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
 }  // namespace
 
-std::string SolverStateKey(Engine& engine) { return KeyOf(DumpLevelState(engine, false)); }
+std::string SolverStateKey(Engine& engine) { return KeyOf(WithPaintedDevices(engine, DumpLevelState(engine, false))); }
 
 Solver::Solver() : engine_(std::make_unique<Engine>()), input_(std::make_unique<ScriptedInput>()) {}
 
@@ -114,7 +135,7 @@ Solver::Played Solver::Play(const std::string& moves) {
     }
     nlohmann::json s = DumpLevelState(e, false);
     out.won = s.value("isWin", false);
-    out.key = KeyOf(std::move(s));
+    out.key = KeyOf(WithPaintedDevices(e, std::move(s)));
     e.SetInputSource(nullptr);
     return out;
 }
