@@ -1,5 +1,7 @@
 #include "game/assist/AssistScript.h"
 
+#include "platform/storage/settings_store.h"
+
 #include "game/assist/Solver.h"
 #include "game/board/MoveableScript.h"
 #include "game/devices/TubeScript.h"
@@ -55,6 +57,8 @@ AssistScript::AssistScript(const AssistScript& other)
       undoRestartButton(other.undoRestartButton),
       hintText(other.hintText),
       assistsUsedText(other.assistsUsedText),
+      hintButton(other.hintButton),
+      solutionButton(other.solutionButton),
       hintArrow(other.hintArrow),
       hintSeconds(other.hintSeconds),
       hintMaxStates(other.hintMaxStates),
@@ -99,8 +103,14 @@ void AssistScript::Awake() {
     Show(undoRestartButton, false);
 }
 
+bool HintsOffered(const SettingsStore& extras) { return !extras.HasKey(kHintsKey) || extras.GetInt(kHintsKey) != 0; }
+
 void AssistScript::Start() {
     Engine& e = engine();
+    if (!HintsOffered(e.extras())) {
+        Show(hintButton, false);
+        Show(solutionButton, false);
+    }
 
     // A reload of this level in this very frame: a restart, or the wish to watch.
     AssistCarry c = std::exchange(carry, AssistCarry{});
@@ -239,6 +249,7 @@ void AssistScript::UndoRestartButton() {
 }
 
 void AssistScript::HintButton() {
+    if (!HintsOffered(engine().extras())) return;
     if (!game_ || game_->isWin || replay_.playing() || HintSearching()) return;
     HideHint();
     hintWanted_ = true;
@@ -246,6 +257,7 @@ void AssistScript::HintButton() {
 }
 
 void AssistScript::WatchSolutionButton() {
+    if (!HintsOffered(engine().extras())) return;
     if (!game_ || replay_.playing()) return;
     std::string moves, why;
     if (!StoredSolution(engine(), buildIndex_, moves, why)) {

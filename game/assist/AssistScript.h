@@ -10,7 +10,9 @@
 //     budget; or word that the level can no longer be won from here.
 //   - Watch solution: the level again from the start, playing its stored
 //     solution at normal speed.
-// Hints and a watched solution are named on the completion panel. None of
+// Hints and a watched solution are named on the completion panel; a
+// setting of our own ("Hints" in the extras store, shown unless 0) takes
+// both controls away for a player who wants no help at hand. None of
 // it changes a rule: moves go through the player's queue, launches through
 // the tubes' own task, replays through the real controls.
 
@@ -28,6 +30,12 @@
 namespace tumble {
 
 class GameController;
+class SettingsStore;
+
+inline constexpr const char* kHintsKey = "Hints";
+// Whether the hint and watch-solution controls are offered (`extras` is the
+// engine's extras store; a missing key shows them).
+bool HintsOffered(const SettingsStore& extras);
 
 class AssistScript : public BehaviourOf<AssistScript> {
 public:
@@ -35,6 +43,8 @@ public:
     Ref<GameObject> undoRestartButton;
     Ref<Text> hintText;
     Ref<Text> assistsUsedText;
+    Ref<GameObject> hintButton;
+    Ref<GameObject> solutionButton;
     const Template* hintArrow = nullptr;
     // The hint search's budget: wall-clock seconds (0: none) and states played.
     float hintSeconds = 10;

@@ -7,6 +7,8 @@ void RegisterAssistTypes(ComponentRegistry& r) {
     r.Add<AssistScript>("AssistScript")
         .Field("redoButton", &AssistScript::redoButton)
         .Field("undoRestartButton", &AssistScript::undoRestartButton)
+        .Field("hintButton", &AssistScript::hintButton)
+        .Field("solutionButton", &AssistScript::solutionButton)
         .Field("hintText", &AssistScript::hintText)
         .Field("assistsUsedText", &AssistScript::assistsUsedText)
         .Field("hintArrow", &AssistScript::hintArrow)

@@ -1,5 +1,6 @@
 #include "game/menus/MenuScript.h"
 
+#include "game/assist/AssistScript.h"
 #include "game/devices/ColourGlyphs.h"
 #include "game/persistence/SaveController.h"
 #include "game/player/PlayerScript.h"
@@ -26,7 +27,8 @@ const MethodTable& MenuScript::Methods() const {
                                      .Call("OnClearAllProgressButton", &MenuScript::OnClearAllProgressButton)
                                      .Call("OnYesButton", &MenuScript::OnYesButton)
                                      .Call("OnNoButton", &MenuScript::OnNoButton)
-                                     .Call("OnColourGlyphsChanged", &MenuScript::OnColourGlyphsChanged);
+                                     .Call("OnColourGlyphsChanged", &MenuScript::OnColourGlyphsChanged)
+                                     .Call("OnHintsChanged", &MenuScript::OnHintsChanged);
     return t;
 }
 
@@ -59,6 +61,7 @@ void MenuScript::UpdateSettings() {
     // Our own settings, from their own store; a missing key is the default
     // and is not written, so that store holds only what the player chose.
     if (colourGlyphsDropdown) colourGlyphsDropdown->SetValueWithoutNotify(ColourGlyphsShown(engine().extras()) ? 1 : 0);
+    if (hintsDropdown) hintsDropdown->SetValueWithoutNotify(HintsOffered(engine().extras()) ? 1 : 0);
 }
 
 void MenuScript::OnStartButton() {
@@ -137,6 +140,11 @@ void MenuScript::OnColourGlyphsChanged() {
 void MenuScript::OnNoButton() {
     Show(warningWindow, false);
     Show(popupMessageObject, false);
+}
+
+void MenuScript::OnHintsChanged() {
+    if (!hintsDropdown) return;
+    engine().extras().SetInt(kHintsKey, hintsDropdown->value != 0 ? 1 : 0);
 }
 
 }  // namespace tumble

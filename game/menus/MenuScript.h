@@ -35,6 +35,8 @@ public:
     // Beside the rules' settings: colour symbols on the coloured things
     // (option 0 off, 1 on), kept in the extras store.
     Ref<Dropdown> colourGlyphsDropdown;
+    // And whether the levels offer hints and the solution (0 no, 1 yes).
+    Ref<Dropdown> hintsDropdown;
 
     void Start() override;
     const MethodTable& Methods() const override;
@@ -51,6 +53,7 @@ public:
     void OnYesButton();
     void OnNoButton();
     void OnColourGlyphsChanged();
+    void OnHintsChanged();
 
     // The music player the menu turned to on its first frame (tests).
     AudioSource* Music() const { return music.Get(); }

@@ -18,7 +18,8 @@ void RegisterMenuTypes(ComponentRegistry& r) {
         .Field("camRotationSpeedSlider", &MenuScript::camRotationSpeedSlider)
         .Field("volumeSlider", &MenuScript::volumeSlider)
         .Field("warningWindow", &MenuScript::warningWindow)
-        .Field("colourGlyphsDropdown", &MenuScript::colourGlyphsDropdown);
+        .Field("colourGlyphsDropdown", &MenuScript::colourGlyphsDropdown)
+        .Field("hintsDropdown", &MenuScript::hintsDropdown);
     r.Add<LevelSelectMenuScript>("LevelSelectMenuScript")
         .Field("canvas", &LevelSelectMenuScript::canvas)
         .Field("levelSets", &LevelSelectMenuScript::levelSets)

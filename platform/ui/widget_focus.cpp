@@ -4,6 +4,7 @@
 #include "platform/scene/game_object.h"
 #include "platform/ui/widgets.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -121,7 +122,13 @@ void WidgetFocus::Update(const std::vector<PlacedWidget>& placed, const GameObje
             Vec2 d = c->rect.centre() - from;
             float along = d.x * dir.x + d.y * dir.y;
             if (c == at || along <= 0.5f) continue;
-            float across = std::abs(d.x * dir.y - d.y * dir.x);
+            // Sideways distance is the gap between the two widgets' spans
+            // across the step, so a wide widget above a row of two leads
+            // into the row rather than past it (the first of the row wins a tie).
+            const bool vertical = dir.x == 0;
+            float lo = vertical ? c->rect.min.x : c->rect.min.y, hi = vertical ? c->rect.max.x : c->rect.max.y;
+            float atLo = vertical ? at->rect.min.x : at->rect.min.y, atHi = vertical ? at->rect.max.x : at->rect.max.y;
+            float across = std::max({0.0f, lo - atHi, atLo - hi});
             float score = along + 2 * across;
             if (score < bestScore) {
                 bestScore = score;

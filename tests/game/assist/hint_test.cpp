@@ -139,6 +139,30 @@ TEST_F(Hint, NoHintsNamedWhenNoneWasUsed) {
     EXPECT_EQ(Assist().assistsUsedText->text, "");
 }
 
+// With hints turned off in the settings the level offers neither hints nor
+// the solution: both buttons are gone, and H and the buttons' calls do nothing.
+TEST_F(Hint, TurnedOffInTheSettingsNeitherHintNorSolutionIsOffered) {
+    engine.extras().SetInt(kHintsKey, 0);
+    LoadBuildIndex(Level("level-01.json"));
+    Frame();
+    ASSERT_TRUE(Assist().hintButton && Assist().solutionButton);
+    EXPECT_FALSE(Assist().hintButton->activeSelf());
+    EXPECT_FALSE(Assist().solutionButton->activeSelf());
+    Press(Key::H);
+    Assist().HintButton();
+    Assist().WatchSolutionButton();
+    Frames(30);
+    EXPECT_FALSE(Assist().HintSearching());
+    EXPECT_FALSE(Assist().Replaying());
+    EXPECT_EQ(Assist().shownArrow(), nullptr);
+
+    engine.extras().DeleteAll();  // as clearing all progress does
+    LoadBuildIndex(Level("level-01.json"));
+    Frame();
+    EXPECT_TRUE(Assist().hintButton->activeSelf());
+    EXPECT_TRUE(Assist().solutionButton->activeSelf());
+}
+
 TEST_F(Hint, OnTheGameThreadTheSearchLeavesTheGamesStaticsAlone) {
     int level = Level("level-02.json");
     LoadBuildIndex(level);

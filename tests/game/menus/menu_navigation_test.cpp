@@ -5,6 +5,7 @@
 // without rolling or rewinding the cube.
 #include "support/level_fixture.h"
 
+#include "game/assist/AssistScript.h"
 #include "game/devices/ColourGlyphs.h"
 #include "game/menus/LevelSelectMenuScript.h"
 #include "game/menus/LevelSelectionElementButtonScript.h"
@@ -111,6 +112,11 @@ TEST_F(PadMenus, SettingsPopupKeepsTheFocusAndBClosesIt) {
     EXPECT_FALSE(ColourGlyphsShown(engine.extras()));
     EXPECT_FALSE(engine.settings().HasKey(kColourGlyphsKey));
     Push(kDown);
+    ASSERT_EQ(Focused(), "Hints");
+    Push(kLeft);  // sideways on a list picks the option before: On to Off
+    EXPECT_FALSE(HintsOffered(engine.extras()));
+    EXPECT_FALSE(engine.settings().HasKey(kHintsKey));
+    Push(kDown);
     EXPECT_EQ(Focused(), "Clear Progress");
     Push(kA);
     ASSERT_TRUE(Shown(Menu().warningWindow));
@@ -118,6 +124,7 @@ TEST_F(PadMenus, SettingsPopupKeepsTheFocusAndBClosesIt) {
     Push(kB);
     EXPECT_FALSE(Shown(Menu().warningWindow)) << "B answers no";
     EXPECT_FALSE(ColourGlyphsShown(engine.extras())) << "nothing was cleared";
+    EXPECT_FALSE(HintsOffered(engine.extras()));
 
     Menu().OnSettingsButton();
     Frame();

@@ -3,6 +3,7 @@
 // quality list, and text resources named in scene files.
 #include "support/level_fixture.h"
 
+#include "game/assist/AssistScript.h"
 #include "game/devices/ColourGlyphs.h"
 #include "game/level/LevelState.h"
 #include "game/menus/LevelSelectionElementButtonScript.h"
@@ -82,21 +83,32 @@ TEST_F(MainMenu, SlidersAndTheQualityListStoreWhatTheyShow) {
     EXPECT_EQ(Menu().qualityDropdown->value, 0);
 }
 
-// The colour symbols control stores in the extras store only: the rules'
-// store keeps exactly its three settings, whatever the control shows.
-TEST_F(MainMenu, ColourSymbolsControlKeepsItsSettingOutOfTheRulesStore) {
-    EnterMenu();
-    MenuScript& m = Menu();
-    ASSERT_TRUE(m.colourGlyphsDropdown);
-    EXPECT_EQ(m.colourGlyphsDropdown->value, 1) << "on for a new player";
-    EXPECT_TRUE(engine.extras().values().empty()) << "a default is not written";
-    for (int shown : {0, 1, 0}) {
-        m.colourGlyphsDropdown->SetValue(shown);  // as picking the row does
-        EXPECT_EQ(ColourGlyphsShown(engine.extras()), shown == 1);
-        EXPECT_EQ(Store(), Defaults());
+// Our own controls (colour symbols, hints) store in the extras store only:
+// the rules' store keeps exactly its three settings, whatever they show.
+TEST_F(MainMenu, OurOwnControlsKeepTheirSettingsOutOfTheRulesStore) {
+    struct Control {
+        const char* name;
+        Ref<Dropdown> MenuScript::*dropdown;
+        bool (*on)(const SettingsStore&);
+    };
+    for (Control c : {Control{"colour symbols", &MenuScript::colourGlyphsDropdown, &ColourGlyphsShown},
+                      Control{"hints", &MenuScript::hintsDropdown, &HintsOffered}}) {
+        SCOPED_TRACE(c.name);
+        engine.extras().DeleteAll();
+        EnterMenu();
+        Dropdown* d = (Menu().*c.dropdown).Get();
+        ASSERT_TRUE(d);
+        EXPECT_EQ(d->value, 1) << "on for a new player";
+        EXPECT_TRUE(engine.extras().values().empty()) << "a default is not written";
+        for (int shown : {0, 1, 0}) {
+            d->SetValue(shown);  // as picking the row does
+            EXPECT_EQ(c.on(engine.extras()), shown == 1);
+            EXPECT_EQ(Store(), Defaults());
+        }
+        EXPECT_EQ(engine.extras().values().size(), 1u) << "one control, one key";
+        EnterMenu();
+        EXPECT_EQ((Menu().*c.dropdown)->value, 0) << "the stored choice is shown on the next entry";
     }
-    EnterMenu();
-    EXPECT_EQ(Menu().colourGlyphsDropdown->value, 0) << "the stored choice is shown on the next entry";
 }
 
 // Progress, stars, settings and a save file for every scene of the build.
@@ -109,6 +121,7 @@ void PlayedForAWhile(Engine& engine) {
     s.SetFloat("Camera Pan Speed", 0.9f);
     s.SetFloat("Music Volume", 0.1f);
     engine.extras().SetInt(kColourGlyphsKey, 0);
+    engine.extras().SetInt(kHintsKey, 0);
     for (int i = 0; i < engine.sceneCountInBuildSettings(); ++i)
         ASSERT_TRUE(SaveController::SaveGame(engine.dataDir, i, SaveInfo{}, engine.log));
 }
@@ -125,6 +138,7 @@ TEST_F(MainMenu, ClearingAllProgressLeavesOnlyTheDefaultsAndNoSaveFiles) {
     ExpectWidgetsShowDefaults();
     EXPECT_TRUE(engine.extras().values().empty()) << "our own settings go back to their defaults too";
     EXPECT_EQ(Menu().colourGlyphsDropdown->value, 1);
+    EXPECT_EQ(Menu().hintsDropdown->value, 1);
     for (int i = 0; i < engine.sceneCountInBuildSettings(); ++i)
         EXPECT_FALSE(FileExists(SaveController::PathOf(engine.dataDir, i))) << "build index " << i;
     EXPECT_FALSE(Shown(Menu().warningWindow));
