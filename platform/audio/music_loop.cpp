@@ -138,42 +138,43 @@ PcmLoop SynthesiseMusicLoop(int sampleRate, const std::atomic<bool>* cancel) {
     }
 
     // Echo of a dotted eighth, crossed between the sides, run over the loop
-    // twice so that the tail of the end rings into the start.
+    // twice so that the tail of the end rings into the start. The first
+    // pass only fills the delay line; the second adds the echo into the mix
+    // in place, each dry sample read before it is changed (a whole-loop
+    // buffer fewer: the loop is tens of megabytes as floats).
     size_t n = mix.frames();
     auto delay = static_cast<size_t>(kBeat * 0.75f * static_cast<float>(sampleRate));
     std::vector<float> dl(delay, 0.0f), dr(delay, 0.0f);
-    std::vector<float> wetL(n), wetR(n);
     size_t pos = 0;
     for (int pass = 0; pass < 2; ++pass) {
         if (Cancelled(cancel)) return out;
         for (size_t i = 0; i < n; ++i) {
             float outL = dl[pos], outR = dr[pos];
-            dl[pos] = mix.left()[i] * 0.5f + outR * 0.38f;
-            dr[pos] = mix.right()[i] * 0.5f + outL * 0.38f;
+            float dryL = mix.left()[i], dryR = mix.right()[i];
+            dl[pos] = dryL * 0.5f + outR * 0.38f;
+            dr[pos] = dryR * 0.5f + outL * 0.38f;
             pos = (pos + 1) % delay;
-            wetL[i] = outL;
-            wetR[i] = outR;
+            if (pass == 1) {
+                mix.left()[i] = dryL + 0.3f * outL;
+                mix.right()[i] = dryR + 0.3f * outR;
+            }
         }
     }
 
-    // Mix, round off the top end with a gentle one-pole low-pass (also run
-    // twice round the loop), and soft-limit.
+    // Round off the top end with a gentle one-pole low-pass (its first
+    // pass round the loop only settles the filter), and soft-limit.
     float alpha = 1.0f - std::exp(-kTwoPi * 4500.0f / static_cast<float>(sampleRate));
     float lpL = 0, lpR = 0;
-    std::vector<float> finalL(n), finalR(n);
+    out.samples.resize(n * 2);
     for (int pass = 0; pass < 2; ++pass)
         for (size_t i = 0; i < n; ++i) {
-            lpL += alpha * (mix.left()[i] + 0.3f * wetL[i] - lpL);
-            lpR += alpha * (mix.right()[i] + 0.3f * wetR[i] - lpR);
-            finalL[i] = lpL;
-            finalR[i] = lpR;
+            lpL += alpha * (mix.left()[i] - lpL);
+            lpR += alpha * (mix.right()[i] - lpR);
+            if (pass == 1) {
+                out.samples[2 * i] = static_cast<int16_t>(std::tanh(lpL) * 26000.0f);
+                out.samples[2 * i + 1] = static_cast<int16_t>(std::tanh(lpR) * 26000.0f);
+            }
         }
-
-    out.samples.resize(n * 2);
-    for (size_t i = 0; i < n; ++i) {
-        out.samples[2 * i] = static_cast<int16_t>(std::tanh(finalL[i]) * 26000.0f);
-        out.samples[2 * i + 1] = static_cast<int16_t>(std::tanh(finalR[i]) * 26000.0f);
-    }
     return out;
 }
 
