@@ -2,11 +2,11 @@
 #include "app/boot.h"
 #include "game/level/MoveDriver.h"
 #include "app/options.h"
+#include "game/assist/AssistScript.h"
 #include "game/level/LevelState.h"
 #include "game/menus/LevelSelectMenuScript.h"
 #include "game/menus/MenuNavigation.h"
 #include "game/menus/PreviewCapture.h"
-#include "platform/data/content_loader.h"
 #include "platform/input/scripted_input.h"
 #include "platform/scene/engine.h"
 
@@ -20,28 +20,6 @@
 
 namespace tumble {
 namespace {
-
-// The level file's recorded solution, for --moves @solution.
-bool SolutionOf(Engine& engine, int buildIndex, std::string& out, std::string& error) {
-    const auto& list = engine.buildList();
-    if (buildIndex < 0 || buildIndex >= static_cast<int>(list.size())) {
-        error = "no scene with build index " + std::to_string(buildIndex);
-        return false;
-    }
-    std::string file = engine.contentDir + "/scenes/" + list[static_cast<size_t>(buildIndex)];
-    try {
-        Json doc = ContentLoader::ReadJson(file);
-        if (!doc.contains("solution") || !doc["solution"].is_string()) {
-            error = file + ": no \"solution\" string";
-            return false;
-        }
-        out = doc["solution"].get<std::string>();
-        return true;
-    } catch (const DataError& e) {
-        error = e.what();
-        return false;
-    }
-}
 
 int RunHeadless(Engine& engine, const Options& o, ScriptedInput& input, MoveDriver* driver) {
     long frames = 0;
@@ -94,7 +72,7 @@ int main(int argc, char** argv) {
     std::string moves;
     if (options.moves) {
         moves = *options.moves;
-        if (moves == "@solution" && !SolutionOf(engine, level, moves, why)) {
+        if (moves == "@solution" && !AssistScript::StoredSolution(engine, level, moves, why)) {
             std::fprintf(stderr, "tumble: --moves @solution: %s\n", why.c_str());
             return 2;
         }

@@ -227,16 +227,7 @@ bool Solver::Continue(double seconds) {
     }
 }
 
-std::string Solver::KeyAfter(int buildIndex, const std::string& moves) {
-    if (!open_ || buildIndex < 0 || buildIndex >= engine_->sceneCountInBuildSettings()) return {};
-    buildIndex_ = buildIndex;
-    std::string error = std::move(result_.error);
-    result_.error.clear();
-    Played p = Play(moves);
-    bool failed = !result_.error.empty();
-    result_.error = std::move(error);
-    return failed ? std::string() : p.key;
-}
+std::string Solver::KeyAfter(int buildIndex, const std::string& moves) { return PlayState(buildIndex, moves).key; }
 
 Solver::State Solver::PlayState(int buildIndex, const std::string& moves) {
     State out;

@@ -6,10 +6,9 @@
 // setting turned off in the menu's settings popup the same picture has no
 // glyph pixels at all.
 
-#include "app/boot.h"
+#include "desktop_boot.h"
 #include "game/devices/ColourGlyphs.h"
 #include "game/menus/MenuScript.h"
-#include "game/registration.h"
 #include "platform/data/content_loader.h"
 #include "platform/input/scripted_input.h"
 #include "platform/render/camera.h"
@@ -83,16 +82,9 @@ protected:
     void SetUp() override {
         const char* display = std::getenv("DISPLAY");
         if (!display || !*display) GTEST_SKIP() << "no display (ctest runs this under xvfb-run)";
-        ResetGameStatics();
         dataDir_ = fs::temp_directory_path() / "tumble-desktop-glyphs";
-        fs::remove_all(dataDir_);
-        Options o;
-        o.contentDir = std::string(TUMBLE_SOURCE_DIR) + "/data";
-        o.dataDir = dataDir_.string();
         std::string why;
-        ASSERT_TRUE(Boot(engine_, o, "desktop_tests", why)) << why;
-        engine_.log.SetEcho(false);
-        fs::create_directories(TUMBLE_SHOTS_DIR);
+        ASSERT_TRUE(BootForWindowTest(engine_, dataDir_, why)) << why;
     }
     void TearDown() override {
         std::error_code ec;

@@ -4,9 +4,8 @@
 // screen is read back from the window, written to the shots folder for a
 // look, and checked where its widgets are.
 
-#include "app/boot.h"
+#include "desktop_boot.h"
 #include "game/menus/LevelSelectionElementButtonScript.h"
-#include "game/registration.h"
 #include "platform/input/scripted_input.h"
 #include "platform/render/image.h"
 #include "platform/scene/engine.h"
@@ -73,22 +72,15 @@ protected:
     void SetUp() override {
         const char* display = std::getenv("DISPLAY");
         if (!display || !*display) GTEST_SKIP() << "no display (ctest runs this under xvfb-run)";
-        ResetGameStatics();
         auto [w, h] = GetParam();
         size_ = std::to_string(w) + "x" + std::to_string(h);
         dataDir_ = fs::temp_directory_path() / ("tumble-desktop-" + size_);
-        fs::remove_all(dataDir_);
-        Options o;
-        o.contentDir = std::string(TUMBLE_SOURCE_DIR) + "/data";
-        o.dataDir = dataDir_.string();
         std::string why;
-        ASSERT_TRUE(Boot(engine_, o, "desktop_tests", why)) << why;
-        engine_.log.SetEcho(false);
+        ASSERT_TRUE(BootForWindowTest(engine_, dataDir_, why)) << why;
         // A player who has finished the first level with two stars.
         engine_.settings().SetInt("Highest Unlocked Scene", 3);
         engine_.settings().SetInt("Stars2", 2);
         ASSERT_TRUE(engine_.LoadSceneNow(0, &why)) << why;
-        fs::create_directories(TUMBLE_SHOTS_DIR);
     }
     void TearDown() override {
         std::error_code ec;

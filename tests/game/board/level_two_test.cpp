@@ -3,17 +3,14 @@
 // a spike of the cube's colour.
 #include "game/board/block_scene.h"
 #include "game/level/LevelState.h"
-#include "platform/data/content_loader.h"
+#include "support/shipped_level.h"
 
 namespace tumble::testing {
 namespace {
 
 class LevelTwo : public BlockFixture {
 protected:
-    std::string Solution() {
-        Json doc = ContentLoader::ReadJson(std::string(TUMBLE_SOURCE_DIR) + "/data/scenes/level-02.json");
-        return doc.at("solution").get<std::string>();
-    }
+    std::string Solution() { return StoredSolution("level-02.json"); }
 };
 
 TEST_F(LevelTwo, TheStoredSolutionWinsWithThreeStars) {

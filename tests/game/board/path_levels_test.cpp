@@ -4,22 +4,15 @@
 #include "game/registration.h"
 #include "platform/data/content_loader.h"
 #include "support/level_fixture.h"
-
-#include <algorithm>
+#include "support/shipped_level.h"
 
 namespace tumble::testing {
 namespace {
 
 class PathLevels : public LevelFixture {
 protected:
-    static int BuildIndex(const std::string& file) {
-        std::vector<std::string> scenes = ContentLoader::LoadBuildList(std::string(TUMBLE_SOURCE_DIR) + "/data");
-        return static_cast<int>(std::find(scenes.begin(), scenes.end(), file) - scenes.begin());
-    }
-    static std::string Solution(const std::string& file) {
-        Json doc = ContentLoader::ReadJson(std::string(TUMBLE_SOURCE_DIR) + "/data/scenes/" + file);
-        return doc.at("solution").get<std::string>();
-    }
+    static int BuildIndex(const std::string& file) { return BuildIndexOf(file); }
+    static std::string Solution(const std::string& file) { return StoredSolution(file); }
 };
 
 TEST_F(PathLevels, TheStoredSolutionsWinWithThreeStars) {

@@ -5,9 +5,9 @@
 #include "game/devices/BulletScript.h"
 #include "game/devices/ColorController.h"
 #include "game/devices/ruled_blocks.h"
-#include "game/devices/shipped_level.h"
 #include "game/level/LevelState.h"
 #include "game/registration.h"
+#include "support/shipped_level.h"
 
 #include <cmath>
 

@@ -2,8 +2,8 @@
 // rewind, the falling cube, and blocks on pads.
 #include "game/board/block_scene.h"
 #include "game/devices/TeleportScript.h"
-#include "game/devices/shipped_level.h"
 #include "game/level/LevelState.h"
+#include "support/shipped_level.h"
 
 namespace tumble::testing {
 namespace {

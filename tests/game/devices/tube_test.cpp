@@ -6,6 +6,7 @@
 #include "game/level/LevelState.h"
 #include "platform/data/content_loader.h"
 #include "platform/physics/rigid_body.h"
+#include "support/shipped_level.h"
 
 #include <algorithm>
 #include <cmath>
@@ -209,14 +210,8 @@ INSTANTIATE_TEST_SUITE_P(
 // a second thrown block has to push the first one on.
 class LaunchLevel : public LevelFixture {
 protected:
-    static int BuildIndex() {
-        std::vector<std::string> scenes = ContentLoader::LoadBuildList(std::string(TUMBLE_SOURCE_DIR) + "/data");
-        return static_cast<int>(std::find(scenes.begin(), scenes.end(), "level-04.json") - scenes.begin());
-    }
-    static std::string Solution() {
-        Json doc = ContentLoader::ReadJson(std::string(TUMBLE_SOURCE_DIR) + "/data/scenes/level-04.json");
-        return doc.at("solution").get<std::string>();
-    }
+    static int BuildIndex() { return BuildIndexOf("level-04.json"); }
+    static std::string Solution() { return StoredSolution("level-04.json"); }
 };
 
 TEST_F(LaunchLevel, TheStoredSolutionWinsWithThreeStars) {

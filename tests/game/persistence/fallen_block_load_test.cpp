@@ -14,7 +14,25 @@
 namespace tumble::testing {
 namespace {
 
-class FallenBlockLoad : public LevelFixture {};
+class FallenBlockLoad : public LevelFixture {
+protected:
+    // Floor x 0..2, z 0..1, the cube spawned at (1,1,0). Saves and loads a
+    // record of the cube at (1,1,1) after one forward move that pushed the
+    // blocks in `moveablesInfo` off the board.
+    void LoadAfterOnePush(const std::string& moveablesInfo) {
+        LoadSceneJson(LevelScene(Floor(0, 2, 0, 1), R"({"spawnPos": [1, 1, 0]})"));
+        Frames(2);
+        SaveInfo info;
+        info.playerPosition = {1, 1, 1};
+        info.moveCount = 1;
+        info.playerMoveHistory_Directions = {static_cast<int32_t>(Direction::Forward)};
+        info.playerMoveHistory_heights = {1};
+        info.playerMoveHistory_playerColorIndexes = {0};
+        info.moveablesInfo = moveablesInfo;
+        ASSERT_TRUE(SaveController::SaveGame(engine.dataDir, 2, info, engine.log));
+        Play("L");
+    }
+};
 
 TEST_F(FallenBlockLoad, ComesBackFallenAtAnySpunAngleAndARewindRecoversIt) {
     struct Case {
@@ -24,19 +42,10 @@ TEST_F(FallenBlockLoad, ComesBackFallenAtAnySpunAngleAndARewindRecoversIt) {
     const Case cases[] = {{0, 0}, {0, 33}, {0, 45}, {0, 107}, {1, 0}, {1, 33}, {1, 212}};
     for (const Case& c : cases) {
         SCOPED_TRACE("kind " + std::to_string(c.kind) + ", angle " + std::to_string(c.angle));
-        // Floor x 0..2, z 0..1; the player at (1,1,1) has just pushed the block
-        // forward off the board from (1,1,1); the block has dropped to y -3.
-        LoadSceneJson(LevelScene(Floor(0, 2, 0, 1), R"({"spawnPos": [1, 1, 0]})"));
-        Frames(2);
-        SaveInfo info;
-        info.playerPosition = {1, 1, 1};
-        info.moveCount = 1;
-        info.playerMoveHistory_Directions = {static_cast<int32_t>(Direction::Forward)};
-        info.playerMoveHistory_heights = {1};
-        info.playerMoveHistory_playerColorIndexes = {0};
-        info.moveablesInfo = std::to_string(c.kind) + ",1_-3_2," + std::to_string(c.angle) + ",1,3,-2:0,2,3,0,1";
-        ASSERT_TRUE(SaveController::SaveGame(engine.dataDir, 2, info, engine.log));
-        Play("L");
+        // The block was pushed forward off the board from (1,1,1) and has
+        // dropped to y -3.
+        ASSERT_NO_FATAL_FAILURE(
+            LoadAfterOnePush(std::to_string(c.kind) + ",1_-3_2," + std::to_string(c.angle) + ",1,3,-2:0,2,3,0,1"));
         ASSERT_EQ(Controller().moveables.size(), 1u);
         MoveableScript& block = *Controller().moveables[0];
         Seconds(1.5f);
@@ -70,17 +79,7 @@ TEST_F(FallenBlockLoad, NeverPushedComesBackOutOfPlayAndStaysThere) {
 }
 
 TEST_F(FallenBlockLoad, TwoAtOneSpotDoNotPushEachOther) {
-    LoadSceneJson(LevelScene(Floor(0, 2, 0, 1), R"({"spawnPos": [1, 1, 0]})"));
-    Frames(2);
-    SaveInfo info;
-    info.playerPosition = {1, 1, 1};
-    info.moveCount = 1;
-    info.playerMoveHistory_Directions = {static_cast<int32_t>(Direction::Forward)};
-    info.playerMoveHistory_heights = {1};
-    info.playerMoveHistory_playerColorIndexes = {0};
-    info.moveablesInfo = "0,1_-3_2,33,1,3,-2:0,2,3,0,1;0,1_-3_2,291,1,3,-2:0,2,3,0,1";
-    ASSERT_TRUE(SaveController::SaveGame(engine.dataDir, 2, info, engine.log));
-    Play("L");
+    ASSERT_NO_FATAL_FAILURE(LoadAfterOnePush("0,1_-3_2,33,1,3,-2:0,2,3,0,1;0,1_-3_2,291,1,3,-2:0,2,3,0,1"));
     ASSERT_EQ(Controller().moveables.size(), 2u);
     Seconds(1);
     for (MoveableScript* block : Controller().moveables) {

@@ -6,8 +6,7 @@
 #include "game/level/LevelState.h"
 #include "game/player/DetectorScript.h"
 #include "platform/data/content_loader.h"
-
-#include <algorithm>
+#include "support/shipped_level.h"
 
 namespace tumble::testing {
 namespace {
@@ -197,14 +196,8 @@ TEST_F(Gates, DetectorsSeeTheNextCellButNotTheOneBeyond) {
 // lets the black cube round the middle wall.
 class GatesLevel : public LevelFixture {
 protected:
-    static int BuildIndex() {
-        std::vector<std::string> scenes = ContentLoader::LoadBuildList(std::string(TUMBLE_SOURCE_DIR) + "/data");
-        return static_cast<int>(std::find(scenes.begin(), scenes.end(), "level-03.json") - scenes.begin());
-    }
-    static std::string Solution() {
-        Json doc = ContentLoader::ReadJson(std::string(TUMBLE_SOURCE_DIR) + "/data/scenes/level-03.json");
-        return doc.at("solution").get<std::string>();
-    }
+    static int BuildIndex() { return BuildIndexOf("level-03.json"); }
+    static std::string Solution() { return StoredSolution("level-03.json"); }
 };
 
 TEST_F(GatesLevel, TheStoredSolutionWinsWithThreeStars) {
