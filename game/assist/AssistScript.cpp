@@ -163,7 +163,7 @@ void AssistScript::LateUpdate() {
 
     if (pendingLaunches_ > 0 && LevelAtRest(e) && !game_->isWin) {
         // The launches of a redone step, as the R key makes them: every tube at once.
-        for (TubeScript* t : e.FindObjectsOfType<TubeScript>()) t->StartCoroutine("Launch");
+        game_->FireLaunches(false);
         timeline_.AddLaunch();
         --pendingLaunches_;
     }
@@ -218,9 +218,10 @@ bool AssistScript::CanRedo() const {
     // When a move key would be read and its move start at once (not in the
     // tenth of a second after a landing, which the landing's release would overtake).
     Engine& e = const_cast<AssistScript*>(this)->engine();
+    // A redo pressed before the level has come to rest waits in the queue, as a move does.
+    (void)e;
     return PlayerScript::allowRotate && PlayerScript::moveQueue.empty() && !PlayerScript::restrictAllInput &&
-           !PlayerScript::isFall && game_->allowRewind &&
-           e.scheduler().CountNamed("resetMoveablesDestroyOnObstructedLandingDelayed") == 0;
+           !PlayerScript::isFall && game_->allowRewind && !game_->rewindRunning;
 }
 
 void AssistScript::RedoButton() {

@@ -100,7 +100,7 @@ void MoveTimeline::Observe(Engine& engine, const PlayerScript& player) {
     int live = 0;
     for (const Ref<TubeScript>& t : tubes_)
         if (t) live += t->LiveObjects();
-    if (live > lastLive_ && engine.input.GetKeyDown(Key::R)) {
+    if (live > lastLive_ && TubeScript::keyLaunchFrame == engine.time.frameCount) {
         NewAction();
         AddLaunch();
     }

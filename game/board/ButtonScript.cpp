@@ -5,9 +5,22 @@
 #include "game/devices/TubeScript.h"
 #include "game/player/PlayerScript.h"
 #include "platform/physics/collider.h"
+#include "platform/scene/engine.h"
 #include "platform/scene/game_object.h"
 
+#include <vector>
+
 namespace tumble {
+
+const MethodTable& ButtonScript::Methods() const {
+    static const MethodTable t = MethodTableOf<ButtonScript>().Call("path_OnRewind", &ButtonScript::path_OnRewind);
+    return t;
+}
+
+bool ButtonScript::IsToucher(const Collider& c) {
+    const std::string& tag = c.gameObject().tag;
+    return tag == "Player Collider" || tag == "Moveable Collider";
+}
 
 void ButtonScript::Start() {
     colorCon = gameObject().GetComponentInChildren<ColorController>();
@@ -17,6 +30,7 @@ void ButtonScript::Start() {
 void ButtonScript::OnTriggerEnter(Collider& other) { CheckCollider(other); }
 
 void ButtonScript::CheckCollider(Collider& other) {
+    if (PlayerScript::currentlyRewinding) return;
     // 1.
     if (isUsed) return;
     // 2.
@@ -47,18 +61,34 @@ void ButtonScript::CheckCollider(Collider& other) {
                 case ButtonMode::deactivateOnly: want = false; break;
                 case ButtonMode::hold: want = true; break;
             }
-            path->SetPathActive(want, PlayerScript::currentlyRewinding || PlayerScript::justFell, false);
+            path->SetPathActive(want, false, false);
         }
-        if (tube && launchTube && !PlayerScript::currentlyRewinding) tube->StartCoroutine("Launch");
+        if (tube && launchTube) tube->StartCoroutine("Launch");
     }
     // 5. A wrong colour uses a one-use button up as well.
-    if (isOneUse) isUsed = true;
+    if (isOneUse) {
+        isUsed = true;
+        usedAtKey = PlayerScript::changeKey;
+    }
 }
 
-void ButtonScript::OnTriggerExit(Collider&) {
-    if (mode != ButtonMode::hold) return;
-    if (PathMapTo3D* path = pathBlueprint.Get())
-        path->SetPathActive(false, PlayerScript::currentlyRewinding || PlayerScript::justFell, false);
+void ButtonScript::OnTriggerExit(Collider& other) {
+    if (PlayerScript::currentlyRewinding || mode != ButtonMode::hold) return;
+    PathMapTo3D* path = pathBlueprint.Get();
+    if (!path || !IsToucher(other)) return;
+    // Still held by another toucher (a block on the plate, the cube's other faces)?
+    static thread_local std::vector<Collider*> hits;
+    for (Collider* mine : gameObject().GetComponents<Collider>()) {
+        if (!mine->enabled || !mine->isTrigger) continue;
+        engine().physics.OverlapBox(mine->WorldBounds(), hits);
+        for (Collider* c : hits)
+            if (c != &other && IsToucher(*c) && &c->gameObject() != &gameObject()) return;
+    }
+    path->SetPathActive(false, false, false);
+}
+
+void ButtonScript::path_OnRewind() {
+    if (isUsed && usedAtKey == PlayerScript::moveCount - 1) isUsed = false;
 }
 
 }  // namespace tumble

@@ -3,9 +3,16 @@
 // by its mode, and fires its launch tube unless the player is rewinding.
 // A colour-specific button counts only touchers of its own colour; a
 // one-use button takes the first touch of the cube or a block, matching or
-// not, and ignores the rest. Any collider leaving a hold button turns its
-// path off. Switches made while the player rewinds or has just fallen are
-// not recorded in the path's history.
+// not, and ignores the rest. A hold button keeps its path on while the cube
+// or a block still stands on it: a leave turns the path off only when no
+// toucher is left in its volume (a block's untagged parts, or the cube
+// lifting off a plate that a block still holds, release nothing).
+//
+// A button hears nothing while a rewind undoes a move: the roll and slides
+// back press nothing and fire no tube, and the paths undo their own switch
+// from their history. Every other switch is recorded under the move's key,
+// also one made while the cube falls or lands. A one-use button's use is
+// recorded the same way, and the rewind of that move makes it usable again.
 //
 // Each touch that passes the checks acts, so the trigger volume decides how
 // many touches one roll onto the button gives. The cube's and blocks' side
@@ -35,6 +42,7 @@ public:
 
 private:
     bool isUsed = false;
+    int32_t usedAtKey = 0;
 
 public:
     Ref<GameObject> launchTube;
@@ -47,8 +55,16 @@ public:
     void Start() override;
     void OnTriggerEnter(Collider& other) override;
     void OnTriggerExit(Collider& other) override;
+    const MethodTable& Methods() const override;
 
     void CheckCollider(Collider& other);
+    // The rewind of the move that used a one-use button makes it usable again.
+    void path_OnRewind();
+    bool used() const { return isUsed; }
+
+private:
+    // A collider of the cube or a block that counts as standing on the button.
+    static bool IsToucher(const Collider& c);
 };
 
 }  // namespace tumble

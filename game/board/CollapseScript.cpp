@@ -28,6 +28,7 @@ void CollapseScript::Start() {
     allowed = gameObject().GetComponent<AddToAllowedLocations>();
     // 4.
     originalPos = transform().position();
+    if (GameObject* p = engine().FindWithTag("Player")) play = p->GetComponentInChildren<PlayerScript>();
 }
 
 Vec3 CollapseScript::CellKey() const {
@@ -39,8 +40,10 @@ Vec3 CollapseScript::CellKey() const {
 bool CollapseScript::Fallen() const { return rbody && !rbody->isKinematic; }
 
 void CollapseScript::OnTriggerExit(Collider& other) {
-    // 1.
-    if (other.gameObject().tag != "Player Collider" || PlayerScript::currentlyRewinding) return;
+    // 1. Only the roll off this tile: a forward roll that began on the cell above it.
+    if (other.gameObject().tag != "Player Collider" || PlayerScript::currentlyRewinding || Fallen()) return;
+    if (!play || !play->rolling || play->rollIsRewind) return;
+    if (play->moveStart != CellKey() + Vec3(0, 1, 0)) return;
     // 2.
     if (game) game->allowedLocations[CellKey()] = false;
     // 3.
@@ -49,13 +52,13 @@ void CollapseScript::OnTriggerExit(Collider& other) {
         rbody->isKinematic = false;
     }
     // 4.
-    moveWhenFell = PlayerScript::moveCount;
+    moveWhenFell = PlayerScript::changeKey;
 }
 
 void CollapseScript::path_OnRewind() {
     // 1. Runs before the player's rewind roll starts, so the cell holds the
     //    cube again by the time it rolls back onto it.
-    if (PlayerScript::moveCount != moveWhenFell + 1) return;
+    if (!Fallen() || PlayerScript::moveCount != moveWhenFell + 1) return;
     // 2.
     transform().SetPosition(originalPos);
     if (rbody) {

@@ -1,8 +1,10 @@
 #pragma once
-// A collapsing floor tile: when a player collider leaves it outside a
-// rewind, its cell stops supporting and the tile drops away under gravity
-// (it is never destroyed). A rewind step that starts one move after its
-// last collapse puts it back and makes its cell support again.
+// A collapsing floor tile: when the cube rolls off it (a player collider
+// leaves it during a forward roll that started on it), its cell stops
+// supporting and the tile drops away under gravity (it is never
+// destroyed). Other leaves do nothing: a tile falling past, the cube sent
+// away from a pad on it, a rewind roll. A rewind of the move that made it
+// collapse puts it back and makes its cell support again.
 //
 // The cell key is the tile's present position rounded to whole numbers,
 // then raised by the registration's yOffset.
@@ -16,6 +18,7 @@ namespace tumble {
 
 class AddToAllowedLocations;
 class GameController;
+class PlayerScript;
 class RigidBody;
 
 class CollapseScript : public BehaviourOf<CollapseScript> {
@@ -25,6 +28,7 @@ private:
     AddToAllowedLocations* allowed = nullptr;
     Vec3 originalPos{0, 0, 0};
     int32_t moveWhenFell = 0;
+    PlayerScript* play = nullptr;
 
 public:
     void Start() override;

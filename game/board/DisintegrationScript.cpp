@@ -30,8 +30,8 @@ void DisintegrationScript::Start() {
 
 void DisintegrationScript::OnTriggerEnter(Collider& other) {
     if (!destroyOnObstructedLanding || other.gameObject().name != "Bottom") return;
+    if (auto* block = Root().gameObject().GetComponentInChildren<MoveableScript>()) block->BrokenByLanding();
     StartCoroutine("Disintegrate");
-    if (auto* block = Root().gameObject().GetComponentInChildren<MoveableScript>()) block->isFall = true;
 }
 
 Task DisintegrationScript::Disintegrate() {

@@ -61,8 +61,8 @@ void MoveableScript::Start() {
     disintegration = root.GetComponentInChildren<DisintegrationScript>();
     colorCon = gameObject().GetComponent<ColorController>();
     colliders = gameObject().GetComponentsInChildren<Collider>();
-    // A block that exists before the first move can never be removed by a rewind.
-    if (PlayerScript::moveCount == 0) moveCountAtSpawnTime = -2;
+    // A block of the level keeps its -2 (never removed by a rewind); a
+    // thrown one keeps the count its tube gave it, also before the first move.
 }
 
 // ------------------------------------------------------------ per frame
@@ -95,7 +95,7 @@ void MoveableScript::CheckBlockFall_Update() {
 
 void MoveableScript::OnTriggerEnter(Collider& other) {
     if (stillMoving) return;
-    const GameObject& pusher = other.gameObject();
+    GameObject& pusher = other.gameObject();
     if (pusher.tag != "Player Collider" && pusher.tag != "Moveable Collider") return;
     // Colliders are boxes around their turned extent: a block standing at an
     // angle off the quarter turns (a save record may hold any angle) would
@@ -103,6 +103,20 @@ void MoveableScript::OnTriggerEnter(Collider& other) {
     if (pusher.transform().IsChildOf(Root())) return;
     Direction dir;
     if (!DirectionFromName(pusher.name, dir)) return;
+    // Only a pusher on its way into this cell pushes: the cube in a forward
+    // roll that way, or a block sliding that way. Contacts of a rewind, of a
+    // block landing beside the cube, or of a cube standing still push nothing.
+    if (PlayerScript::currentlyRewinding) return;
+    if (pusher.tag == "Player Collider") {
+        if (!(play && play->RollingForward(dir))) return;
+    } else {
+        MoveableScript* other = pusher.GetComponentInParent<MoveableScript>();
+        if (!other) {
+            GameObject* parent = pusher.parentObject();
+            other = parent ? parent->GetComponentInChildren<MoveableScript>() : nullptr;
+        }
+        if (!(other && other != this && other->SlidingForward(dir))) return;
+    }
     int h = static_cast<int>(Root().position().y);
     // The first step runs now, so stillMoving is set before the next contact.
     StartCoroutine(MoveToDirection(dir, h, false), "MoveToDirection");
@@ -115,6 +129,8 @@ Task MoveableScript::MoveToDirection(Direction dir, int height, bool isRewind) {
     if (isRewind) co_await WaitUntil{[] { return PlayerScript::allowRotate; }};
     // 2.
     stillMoving = true;
+    slideDirection = dir;
+    slideIsForward = !isRewind;
     // 3.
     Transform& root = Root();
     Vec3 base = GameController::RoundedPos(root.position());
@@ -130,7 +146,7 @@ Task MoveableScript::MoveToDirection(Direction dir, int height, bool isRewind) {
     if (!(game && game->Supports(cell - Vec3(0, 1, 0)))) Pre_OutOfBounds();
     // 7.
     if (!isRewind) {
-        int32_t k = PlayerScript::moveCount;
+        int32_t k = PlayerScript::changeKey;
         if (moveHistory.count(k)) {
             engine().log.Log("BIG BUG");
             moveHistory.erase(k);
@@ -148,7 +164,7 @@ Task MoveableScript::MoveToDirection(Direction dir, int height, bool isRewind) {
             if (game && game->Supports({targetPos.x, static_cast<float>(y), targetPos.z})) {
                 isBlockBelow = true;
                 FallTo(y + 1);
-                int32_t k = PlayerScript::moveCount - 1;
+                int32_t k = PlayerScript::changeKey;
                 moveHistory.erase(k);
                 moveHistory.emplace(k, MoveHistoryItem(dir, colorCon ? colorCon->thisColorIndex : 0,
                                                        Truncated(transform().eulerAngles().y),
@@ -165,6 +181,7 @@ Task MoveableScript::MoveToDirection(Direction dir, int height, bool isRewind) {
     // 12.
     isGonnaFall = false;
     stillMoving = false;
+    slideIsForward = false;
 }
 
 void MoveableScript::Pre_OutOfBounds() {
@@ -172,6 +189,17 @@ void MoveableScript::Pre_OutOfBounds() {
     eulersAtFall = transform().eulerAngles();
     colorIndexAtFall = colorCon ? colorCon->thisColorIndex : 0;
     positionAtFall = GameController::RoundedPos(Root().position());
+}
+
+void MoveableScript::BrokenByLanding() {
+    if (isFall) return;
+    positionAtFall = GameController::RoundedPos(Root().position());
+    eulersAtFall = transform().eulerAngles();
+    colorIndexAtFall = colorCon ? colorCon->thisColorIndex : 0;
+    isFall = true;
+    // The entry the rewind of this move finds; a push in the same move keeps its own.
+    moveHistory.try_emplace(PlayerScript::changeKey,
+                            MoveHistoryItem(Direction::Forward, colorIndexAtFall, Truncated(eulersAtFall.y), Truncated(positionAtFall.y)));
 }
 
 void MoveableScript::OutOfBounds() {

@@ -78,6 +78,10 @@ private:
     int32_t lowest = -40;
     int32_t heightToFallTo = 0;
     bool isBlockBelow = false;
+    // The slide under way, so that only a pusher that is itself moving
+    // that way pushes (a block landing beside a standing cube is not pushed).
+    Direction slideDirection = Direction::Forward;
+    bool slideIsForward = false;
 
 public:
     void Start() override;
@@ -92,6 +96,12 @@ public:
     // Undoes this block's part of the last move. With `playerFell` the move
     // counter has already been lowered by the fall revert.
     void Rewind(bool playerFell);
+    // A landing on this block (the cube's, or a block's) broke it where it
+    // stands: it goes out of play, and the rewind of the move brings it back
+    // whole on this cell.
+    void BrokenByLanding();
+    // A slide of this block that is not a rewind's is under way in `d`.
+    bool SlidingForward(Direction d) const { return stillMoving && slideIsForward && slideDirection == d; }
     // Brings a block that left the board back to the cell it left.
     Task RecoverFromFall();
     // A block loaded from a save that was fallen there: it keeps what a

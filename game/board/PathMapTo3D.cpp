@@ -15,8 +15,7 @@ const MethodTable& PathMapTo3D::Methods() const {
     static const MethodTable t = MethodTableOf<PathMapTo3D>()
                                      .Call("path_OnRewind", &PathMapTo3D::path_OnRewind)
                                      .Call("Save", &PathMapTo3D::Save)
-                                     .CallWith("Load", &PathMapTo3D::Load)
-                                     .Routine("OnRewindDelayed", &PathMapTo3D::OnRewindDelayed);
+                                     .CallWith("Load", &PathMapTo3D::Load);
     return t;
 }
 
@@ -75,18 +74,14 @@ void PathMapTo3D::SetPathActive(bool wantActive, bool isRewind, bool isInit) {
     // 4.
     currentlyEnabled = wantActive;
     // 5. The first switch of a move is the one a rewind undoes.
-    if (!isRewind && !isInit) activeHistory.try_emplace(PlayerScript::moveCount, wantActive);
+    if (!isRewind && !isInit) activeHistory.try_emplace(PlayerScript::changeKey, wantActive);
 }
 
 void PathMapTo3D::path_OnRewind() {
-    if (!PlayerScript::justFell) StartCoroutine(OnRewindDelayed(), "OnRewindDelayed");
-}
-
-Task PathMapTo3D::OnRewindDelayed() {
-    // 1. Real time: the delay holds whatever the time scale is.
-    co_await WaitForSecondsRealtime{0.1f};
-    // 2. The player's rewind roll lowers the counter only when it ends, so
-    //    this still names the move being undone.
+    // The rewind sends this once the level is at rest and before the
+    // player's step, so the counter still names the move being undone, also
+    // when that move ended in a fall; undoing at once lets the roll back
+    // find the cells it returns to as they were.
     int32_t k = PlayerScript::moveCount - 1;
     auto it = activeHistory.find(k);
     if (it != activeHistory.end()) {

@@ -5,8 +5,7 @@
 // off, they hide and those cells stop supporting (also cells another map
 // registered first). Switches made during play are recorded under the move
 // counter of the move that made them (the first switch of a move wins), and
-// a rewind step undoes the switch of the move being undone 0.1 s of real
-// time after the step starts, unless the player has just fallen.
+// a rewind step undoes the switch of the move being undone at once.
 //
 // Answers the level's "Save" and "Load": writes its history into the save
 // record under its object's name, and restores it; after a load the path
@@ -50,7 +49,6 @@ public:
     // isRewind and isInit switch without a history record.
     void SetPathActive(bool wantActive, bool isRewind, bool isInit);
     void path_OnRewind();
-    Task OnRewindDelayed();
 
 private:
     void Save();

@@ -24,19 +24,44 @@ void TeleportScript::Start() {
         }
 }
 
+Vec3 TeleportScript::PadCell() const {
+    const Transform* marker = transform().GetChild(0);
+    return GameController::RoundedPos(marker ? marker->position() : transform().position());
+}
+
+void TeleportScript::Update() {
+    // Standing still, the arming is what the board shows: the pad the cube
+    // stands on is disarmed, every other one armed. So it is the same after
+    // a rewind or a redo as it was when the level last stood there.
+    PlayerScript* p = play.Get();
+    if (!p || p->rolling || PlayerScript::isFall || !PlayerScript::allowRotate || IsTeleporting()) return;
+    Transform* cube = playerTransform.Get();
+    if (!cube) return;
+    allowTeleport = GameController::RoundedPos(cube->position()) != PadCell();
+}
+
 void TeleportScript::OnTriggerEnter(Collider& other) {
     if (!targetScript || !targetTransform || !transform().GetChild(0) || !playerTransform || !play) return;
-    if (other.gameObject().tag == "Player Collider" && !PlayerScript::isFall && allowTeleport)
-        StartCoroutine(Teleport(), "Teleport");
+    if (other.gameObject().tag != "Player Collider" || PlayerScript::isFall || !allowTeleport) return;
+    // Only a forward roll onto this pad, and one check per roll.
+    PlayerScript* p = play.Get();
+    if (!p->rolling || p->rollIsRewind || !PlayerScript::detectTeleports) return;
+    if (GameController::RoundedPos(p->targetPos) != PadCell()) return;
+    if (checkedAny_ && checkedRoll_ == p->rollSerial) return;
+    checkedAny_ = true;
+    checkedRoll_ = p->rollSerial;
+    StartCoroutine(Teleport(), "Teleport");
 }
 
 Task TeleportScript::Teleport() {
     // 1. The count before the move that carries the cube onto the pad is counted.
-    int32_t moveCountAtTrigger = PlayerScript::moveCount;
+    int32_t moveCountAtTrigger = PlayerScript::changeKey;
+    const uint32_t roll = play ? play->rollSerial : 0;
     // 2.
     co_await WaitForSeconds{0.1f};
-    // 3. A rewind move, or another pad has already sent the cube in this move.
-    if (!PlayerScript::detectTeleports) co_return;
+    // 3. A rewind move, or another pad has already sent the cube in this
+    //    move, or the move is over and another has begun.
+    if (!PlayerScript::detectTeleports || !play || play->rollSerial != roll || PlayerScript::isFall) co_return;
     // 4.
     PlayerScript::detectTeleports = false;
     // 5. An entry already under this key stays, and the cube is not sent.
@@ -53,6 +78,7 @@ Task TeleportScript::Teleport() {
     Transform* cube = playerTransform.Get();
     Transform* arrival = targetTransform.Get();
     if (cube && arrival) cube->SetPosition(arrival->position());
+    if (PlayerScript* p = play.Get()) p->DeriveDirectionFlags();
 }
 
 bool TeleportScript::IsTeleporting() const { return engine().scheduler().CountOf(this, "Teleport") > 0; }

@@ -1,15 +1,20 @@
 #pragma once
-// A teleporter pad. When one of the player cube's side colliders rolls onto
-// the pad, the cube finishes its roll and is then put on the arrival marker
-// (first child) of the partner pad, which is disarmed so the arrival does
-// not send the cube on. Any collider leaving a pad re-arms it, unless the
-// player is falling. The jump is written to the player's teleportHistory
+// A teleporter pad. When the player cube rolls onto the pad (a forward roll
+// whose destination is the pad's cell), the cube finishes its roll and is
+// then put on the arrival marker (first child) of the partner pad, which is
+// disarmed so the arrival does not send the cube on. One check per roll,
+// and it acts only within that roll's move: a later contact of the same
+// roll, a roll that starts on the pad, a rewind roll or a fall sends
+// nothing. Whenever the cube stands still, a pad is armed unless the cube
+// stands on it. The jump is written to the player's teleportHistory
 // under the move count the move produces, so a rewind of that move starts
 // from this pad. Blocks are never sent. A pad without a first child, or
 // whose partner lacks a TeleportScript or a first child, does nothing.
 
 #include "platform/scene/behaviour.h"
 #include "platform/scene/ref.h"
+
+#include "platform/core/math.h"
 
 namespace tumble {
 
@@ -33,6 +38,7 @@ public:
     bool allowTeleport = true;
 
     void Start() override;
+    void Update() override;
     void OnTriggerEnter(Collider& other) override;
     void OnTriggerExit(Collider& other) override;
     // A Teleport task of this pad is still waiting (the level is not at rest).
@@ -40,6 +46,11 @@ public:
 
 private:
     Task Teleport();
+    // The roll this pad last started a check for.
+    uint32_t checkedRoll_ = 0;
+    bool checkedAny_ = false;
+    // The cell the cube stands on when it stands on this pad.
+    Vec3 PadCell() const;
 };
 
 }  // namespace tumble

@@ -30,7 +30,11 @@ void TubeScript::Start() {
 }
 
 void TubeScript::Update() {
-    if (engine().input.GetKeyDown(Key::R)) StartCoroutine("Launch");
+    Engine& e = engine();
+    if (!e.input.GetKeyDown(Key::R) || PlayerScript::restrictAllInput || e.time.timeScale == 0.0f) return;
+    if (game && game->isWin) return;
+    launchPending = true;
+    launchAfter = PlayerScript::movesTaken + static_cast<int64_t>(PlayerScript::moveQueue.size());
 }
 
 int TubeScript::LiveObjects() const {
@@ -75,14 +79,15 @@ Task TubeScript::Launch() {
     // 3.
     GameObject& made = e.Instantiate(*launchObject, transform().position(), Quat(1, 0, 0, 0), &game->LevelRoot());
     Ref<GameObject> copy = made.SelfRef();
-    // 4.
-    PlayerScript::restrictAllInput = true;
+    // 4. The cube waits for the landing. Keys are still read: a move or a
+    //    rewind pressed during the flight waits for the level to come to
+    //    rest, as one pressed during a roll does, instead of being lost.
     PlayerScript::allowRotate = false;
-    game->allowRewind = false;
     ++launchesInFlight;
     // 5.
     MoveableScript* moveable = made.GetComponentInChildren<MoveableScript>();
-    moveable->moveCountAtSpawnTime = PlayerScript::moveCount;
+    // The count of the step the launch belongs to: the rewind of that step takes it back.
+    moveable->moveCountAtSpawnTime = PlayerScript::changeKey + 1;
     // 6.
     RigidBody* rawBody = made.GetComponent<RigidBody>();
     Ref<RigidBody> body = made.RefTo(rawBody);
@@ -113,9 +118,7 @@ Task TubeScript::Launch() {
     }
     // 12.
     --launchesInFlight;
-    PlayerScript::restrictAllInput = false;
     PlayerScript::allowRotate = true;
-    game->allowRewind = true;
 }
 
 TubeScript::CalculationResults TubeScript::CalculateLaunchData(GameObject& obj) const {

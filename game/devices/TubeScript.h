@@ -8,7 +8,10 @@
 // leaves play as it was.
 //
 // Started by the R key (every tube of the level reacts) and by floor
-// buttons, which start the task "Launch" by name.
+// buttons, which start the task "Launch" by name. The key is read while
+// input is; its launch waits for the level to come to rest and for the
+// moves queued before it, then the level controller fires every tube at
+// once.
 
 #include "platform/core/math.h"
 #include "platform/scene/behaviour.h"
@@ -56,6 +59,14 @@ public:
     // Blocks of this tube still on the board: existing, and not fallen.
     int LiveObjects() const;
     bool IsLaunching() const { return launchesInFlight > 0; }
+
+    // The R key was pressed and its launch has not started yet; it starts
+    // once `PlayerScript::movesTaken` reaches `launchAfter`.
+    bool launchPending = false;
+    int64_t launchAfter = 0;
+    // The frame at which a launch of the R key started (the move timeline
+    // tells a player's launch from a button's by it).
+    static inline thread_local long keyLaunchFrame = -1;
 
 private:
     // From obj's current position to targetPos, in single precision. Roots

@@ -4,6 +4,8 @@
 
 #include "game/board/MoveableScript.h"
 #include "game/devices/ColorController.h"
+#include "game/devices/TeleportScript.h"
+#include "game/devices/TubeScript.h"
 #include "game/persistence/MoveablesInfoText.h"
 #include "game/persistence/SaveScript.h"
 #include "game/player/PlayerScript.h"
@@ -70,6 +72,8 @@ void GameController::Start() {
     PlayerScript::allowRotate = true;
     e.SetQualityLevel(e.settings().GetInt("Quality Level"));
     for (MoveableScript* m : e.FindObjectsOfType<MoveableScript>()) moveables.push_back(m);
+    tubes = e.FindObjectsOfType<TubeScript>();
+    teleporters = e.FindObjectsOfType<TeleportScript>();
     if (Camera* cam = e.MainCamera()) cam->fieldOfView = startZoomDegrees;
     StartCoroutine(frameAfterStart(), "frameAfterStart");
 }
@@ -77,6 +81,8 @@ void GameController::Start() {
 Task GameController::frameAfterStart() {
     co_await WaitForEndOfFrame{};
     if (PlayerScript::playerColorCon) PlayerScript::playerColorCon->SetColor(playerSpawnColorIndex);
+    // Moves pressed on the first frame wait for this, so they record the spawn colour.
+    started = true;
 }
 
 void GameController::Update() {
@@ -85,6 +91,7 @@ void GameController::Update() {
     if (in.GetKeyDown(Key::F)) LoadNextLevel();
     // The rewind control's key (R belongs to the launch tubes).
     if (in.GetKeyDown(Key::Z) || in.GetKeyDown(Key::Backspace)) RewindButton();
+    FireDueLaunches();
     // Escape (a gamepad's Start) pauses and resumes, as the pause panel's buttons do.
     if (in.GetKeyDown(Key::Escape)) {
         if (pausePanel && pausePanel->activeSelf()) ResumeButton();
@@ -231,18 +238,91 @@ void GameController::Win() {
 }
 
 void GameController::RewindButton() {
-    if (allowRewind) StartCoroutine(Rewind(), "Rewind");
+    // A won level stays won; one rewind at a time.
+    if (allowRewind && !rewindRunning && !isWin) StartCoroutine(Rewind(), "Rewind");
 }
 
-Task GameController::Rewind() {
+void GameController::UndoFall() {
+    if (!rewindRunning && PlayerScript::isFall) StartCoroutine(RewindMove(true), "UndoFall");
+}
+
+bool GameController::ReadyForMove() {
+    if (!started || rewindUndoing || !PlayerScript::allowRotate || PlayerScript::isFall) return false;
+    if (play && play->rolling) return false;
+    for (MoveableScript* m : moveables)
+        if (m->stillMoving) return false;
+    for (TeleportScript* t : teleporters)
+        if (t->IsTeleporting()) return false;
+    for (TubeScript* t : tubes)
+        if (t->IsLaunching()) return false;
+    // The tenth of a second after a landing still belongs to the fall.
+    return engine().scheduler().CountNamed("resetMoveablesDestroyOnObstructedLandingDelayed") == 0;
+}
+
+bool GameController::AtRest() {
+    if (rewindRunning || !PlayerScript::moveQueue.empty()) return false;
+    for (TubeScript* t : tubes)
+        if (t->launchPending) return false;
+    return ReadyForMove();
+}
+
+bool GameController::RestForRewind() {
+    // A fall with no landing ahead waits only for its roll to end; its
+    // timer must not undo it behind the rewind's back.
+    bool fallDone = PlayerScript::isFall && PlayerScript::allowRotate && !(play && play->rolling) &&
+                    !(play && play->isBlockBelow);
+    if (PlayerScript::isFall && play) play->CancelInvoke("UndoFallByItself");
+    bool pending = !PlayerScript::moveQueue.empty();
+    for (TubeScript* t : tubes) pending = pending || t->launchPending;
+    return !pending && (fallDone || ReadyForMove());
+}
+
+void GameController::FireLaunches(bool byKey) {
+    // Between moves a launch belongs to the move before it: a rewind of
+    // that move takes the thrown blocks back and undoes what they pressed.
+    PlayerScript::changeKey = PlayerScript::moveCount - 1;
+    for (TubeScript* t : tubes) {
+        t->launchPending = false;
+        t->StartCoroutine("Launch");
+    }
+    if (byKey) TubeScript::keyLaunchFrame = engine().time.frameCount;
+}
+
+bool GameController::LaunchDue() const {
+    for (TubeScript* t : tubes)
+        if (t->launchPending && t->launchAfter <= PlayerScript::movesTaken) return true;
+    return false;
+}
+
+void GameController::FireDueLaunches() {
+    if (!LaunchDue() || isWin || !ReadyForMove()) return;
+    FireLaunches(true);
+}
+
+Task GameController::RewindMove(bool fallByItself) {
     // 1.
+    rewindRunning = true;
     allowRewind = false;
     PlayerScript::restrictAllInput = true;
     bool playerFell = false;
-    // 2. paths and collapsing tiles hear of it before anything waits
+    // Which move is undone is settled now: the one under way, or the last
+    // one. It and all it set going (a teleport, a landing, a block's fall,
+    // a launch, a move pressed before the rewind) play out first.
+    co_await WaitUntil{[this] { return RestForRewind(); }};
+    if (isWin || (fallByItself && !PlayerScript::isFall)) {
+        // The move won the level (which stays won), or the fall was undone already.
+        rewindRunning = false;
+        if (!isWin) {
+            PlayerScript::restrictAllInput = false;
+            allowRewind = true;
+        }
+        co_return;
+    }
+    rewindUndoing = true;
+    PlayerScript::currentlyRewinding = true;
+    // 2. Paths, collapsing tiles and one-use buttons undo their part at once,
+    //    so the cells the roll goes back onto hold it when it starts.
     BroadcastMessage(LevelRoot(), "path_OnRewind");
-    // 3.
-    co_await WaitUntil{[] { return PlayerScript::allowRotate; }};
     // 4.
     if (play) {
         if (PlayerScript::isFall) {
@@ -257,11 +337,22 @@ Task GameController::Rewind() {
         co_await WaitUntil{[this, i] { return i >= moveables.size() || !moveables[i]->stillMoving; }};
         if (i < moveables.size()) moveables[i]->Rewind(playerFell);
     }
+    // Every roll and slide back has ended before the level settles.
+    co_await WaitUntil{[this] {
+        if (!PlayerScript::allowRotate || (play && play->rolling)) return false;
+        for (MoveableScript* m : moveables)
+            if (m->stillMoving) return false;
+        return true;
+    }};
     // 6.
     co_await WaitForSeconds{0.2f};
     // 7.
+    rewindUndoing = false;
+    PlayerScript::currentlyRewinding = false;
+    if (play) play->DeriveDirectionFlags();
+    rewindRunning = false;
     PlayerScript::restrictAllInput = false;
-    allowRewind = true;
+    allowRewind = !isWin;
 }
 
 // ------------------------------------------------------------ save and load

@@ -17,6 +17,8 @@ namespace tumble {
 
 class PlayerScript;
 class SaveScript;
+class TeleportScript;
+class TubeScript;
 class SaveInfo;
 
 class GameController : public BehaviourOf<GameController> {
@@ -53,6 +55,14 @@ public:
     int lastStars = 0;
     // The last save could not be written; the notice says so.
     bool saveFailed = false;
+    // A rewind (or the undo of a fall that found no landing) has been asked
+    // for and has not ended: a second press is refused.
+    bool rewindRunning = false;
+    // Past its wait for rest, the rewind is undoing: the devices stay quiet
+    // (no press, send, turn or collapse) and no queued move starts.
+    bool rewindUndoing = false;
+    // The level has started: the cube has its spawn colour.
+    bool started = false;
 
     void Awake() override;
     void Start() override;
@@ -73,6 +83,22 @@ public:
     void RewindButton();
     void SkipButton();
     void UpdateMoveCountText();
+    // Undoes a fall that found no landing, as a rewind of that move would.
+    void UndoFall();
+    // Starts the launch of every tube at once, as the R key does; the
+    // launch belongs to the move before it.
+    void FireLaunches(bool byKey);
+
+    // Nothing moves and nothing is pending: the player idle and not falling,
+    // its landing released, no block moving, no teleport or launch under
+    // way, no rewind undoing, and the level started. A move starts only then.
+    bool ReadyForMove();
+    // At rest, and nothing asked for waits: no queued move, no launch
+    // pressed, no rewind asked for.
+    bool AtRest();
+    // The R key was pressed behind no more queued moves than have started:
+    // its launch goes before the next queued move.
+    bool LaunchDue() const;
     void TouchEnterRewindButton();
     void TouchExitRewindButton();
 
@@ -88,7 +114,11 @@ public:
     // The level root: the topmost ancestor of the controller's object.
     GameObject& LevelRoot() const;
 
-    Task Rewind();
+    // The rewind driver. With `fallByItself` it is the undo of a fall that
+    // found no landing, which undoes the move as a rewind does but keeps no
+    // redo of it.
+    Task Rewind() { return RewindMove(false); }
+    Task RewindMove(bool fallByItself);
     Task SaveAndLoadCooldown(bool isSave);
     // Answers to the save glue: the blocks' part of the record.
     void Save();
@@ -98,6 +128,13 @@ private:
     void SpawnPlayer();
     Task frameAfterStart();
     static void ResetPlayerFlags();
+    // True once the move under way and all it set going have ended; a
+    // fall's own undo timer is stopped meanwhile (the rewind undoes it).
+    bool RestForRewind();
+    void FireDueLaunches();
+
+    std::vector<TubeScript*> tubes;
+    std::vector<TeleportScript*> teleporters;
 };
 
 }  // namespace tumble

@@ -149,15 +149,7 @@ nlohmann::json DumpLevelState(Engine& engine, bool withLog) {
 bool LevelAtRest(Engine& engine) {
     GameController* gc = Controller(engine);
     if (!gc) return true;
-    if (!PlayerScript::allowRotate || PlayerScript::isFall || !PlayerScript::moveQueue.empty()) return false;
-    // The tenth of a second after a landing still belongs to the fall.
-    if (engine.scheduler().CountNamed("resetMoveablesDestroyOnObstructedLandingDelayed") > 0) return false;
-    for (MoveableScript* m : gc->moveables)
-        if (m->stillMoving) return false;
-    for (TubeScript* t : engine.FindObjectsOfType<TubeScript>())
-        if (t->IsLaunching()) return false;
-    for (TeleportScript* t : engine.FindObjectsOfType<TeleportScript>())
-        if (t->IsTeleporting()) return false;
+    if (!gc->AtRest()) return false;
     if (gc->isWin) return true;
     return gc->allowRewind && !PlayerScript::restrictAllInput;
 }

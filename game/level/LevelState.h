@@ -14,10 +14,10 @@ class Engine;
 // (withLog) and, on menu scenes, settings.
 nlohmann::json DumpLevelState(Engine& engine, bool withLog = true);
 
-// The player is idle and not falling, no block moves, and no rewind,
-// launch, teleport or save/load cooldown is under way (or the level is won
-// and the winning roll has ended). Scenes without a level controller are at
-// rest.
+// The player is idle and not falling, its landing released, no block
+// moves, no move or launch waits to start, and no rewind, launch, teleport
+// or save/load cooldown is under way (or the level is won and the winning
+// roll has ended). Scenes without a level controller are at rest.
 bool LevelAtRest(Engine& engine);
 
 }  // namespace tumble

@@ -26,12 +26,11 @@ bool MoveDriver::Ready(Engine& engine, char letter) const {
     bool inputRead = !PlayerScript::restrictAllInput && !gc->isWin;
     switch (letter) {
         case 'W': case 'A': case 'S': case 'D': case 'R':
-            // Not in the tenth of a second after a landing: a move given then
-            // would be overtaken by the landing's delayed release.
-            return idle && inputRead && !PlayerScript::isFall &&
-                   engine.scheduler().CountNamed("resetMoveablesDestroyOnObstructedLandingDelayed") == 0;
+            // As soon as the keys are read: a move given before the level has
+            // come to rest waits in the queue.
+            return idle && inputRead;
         case 'Z':
-            return gc->allowRewind && PlayerScript::moveQueue.empty();
+            return gc->allowRewind && !gc->rewindRunning && PlayerScript::moveQueue.empty();
         case 'K': case 'L':
             return idle && LevelAtRest(engine);
         case 'Y': {

@@ -3,7 +3,10 @@
 #include "game/devices/ColorController.h"
 #include "game/player/PlayerScript.h"
 #include "platform/physics/collider.h"
+#include "platform/scene/engine.h"
 #include "platform/scene/game_object.h"
+
+#include <vector>
 
 namespace tumble {
 
@@ -18,41 +21,37 @@ bool* FlagNamed(const std::string& name) {
     return nullptr;
 }
 
+// A gate lets a cube of its own colour through.
+bool GateOpenToPlayer(const GameObject& gate) {
+    const ColorController* g = gate.GetComponent<ColorController>();
+    const ColorController* player = PlayerScript::playerColorCon;
+    return g && player && g->thisColorIndex == player->thisColorIndex;
+}
+
 }  // namespace
 
 void DetectorScript::OnTriggerEnter(Collider& other) {
     GameObject& o = other.gameObject();
-    // 1.1
-    if (o.layer != kObstacleLayer) return;
-    // 1.2
-    if (o.tag != "Gate") {
-        StartCoroutine(SetAllowDirection(gameObject().name, false), "SetAllowDirection");
-        return;
-    }
-    // 1.3 A gate of the player's colour lets the cube through.
-    const ColorController* gate = o.GetComponent<ColorController>();
-    const ColorController* player = PlayerScript::playerColorCon;
-    if (gate && player && gate->thisColorIndex == player->thisColorIndex) return;
+    if (o.layer != kObstacleLayer || o.tag != "Gate" || GateOpenToPlayer(o)) return;
     if (bool* flag = FlagNamed(gameObject().name)) *flag = false;
 }
 
-void DetectorScript::OnTriggerExit(Collider& other) {
-    if (other.gameObject().layer != kObstacleLayer) return;
-    StartCoroutine(SetAllowDirection(gameObject().name, true), "SetAllowDirection");
+bool DetectorScript::Blocked() {
+    static thread_local std::vector<Collider*> hits;
+    for (Collider* mine : gameObject().GetComponents<Collider>()) {
+        if (!mine->enabled) continue;
+        engine().physics.OverlapBox(mine->WorldBounds(), kObstacleLayer, hits);
+        for (Collider* c : hits) {
+            const GameObject& o = c->gameObject();
+            if (&o == &gameObject()) continue;
+            if (o.tag != "Gate" || !GateOpenToPlayer(o)) return true;
+        }
+    }
+    return false;
 }
 
-Task DetectorScript::SetAllowDirection(std::string name, bool on) {
-    // 1.
-    if (PlayerScript::currentlyRewinding) co_return;
-    // 2.
-    PlayerScript::restrictAllInput = true;
-    // 3.
-    co_await WaitUntil{[] { return PlayerScript::allowRotate; }};
-    // 4. Opening always lands on a later frame than the roll's end.
-    if (on) co_await WaitForSeconds{0.001f};
-    // 5.
-    PlayerScript::restrictAllInput = false;
-    if (bool* flag = FlagNamed(name)) *flag = on;
+void DetectorScript::DeriveFlag() {
+    if (bool* flag = FlagNamed(gameObject().name)) *flag = !Blocked();
 }
 
 }  // namespace tumble

@@ -5,11 +5,14 @@
 // other name keeps none. Obstacles are objects on layer 9; among them gates
 // (tag "Gate") let a cube of their own colour through.
 //
-// A plain obstacle closes its direction only between rolls; a gate of
-// another colour closes it at once, even mid-roll or during a rewind roll;
-// every opening waits for the player to be idle and then one more frame.
-// While a change waits, keys and touches are not read. Nothing but that gate
-// closing changes during a rewind roll.
+// The flag is what the detector sees whenever the cube comes to a stand
+// (after a roll, forward or back, a landing, a teleport or an undone fall):
+// closed by an obstacle in its volume or a gate of another colour, open
+// otherwise. Deriving it there, instead of carrying it over from enter and
+// leave events, keeps it true to the board whatever happened in between (a
+// rewind roll swinging the detector past a gate, a fall that opened every
+// direction). A gate of another colour still closes its direction at once
+// when the detector enters it, even mid-roll.
 
 #include "platform/scene/behaviour.h"
 
@@ -22,10 +25,12 @@ public:
     static constexpr int kObstacleLayer = 9;
 
     void OnTriggerEnter(Collider& other) override;
-    void OnTriggerExit(Collider& other) override;
 
-private:
-    Task SetAllowDirection(std::string name, bool on);
+    // True when an obstacle, or a gate of a colour other than the player's,
+    // overlaps the detector's volume as the objects stand now.
+    bool Blocked();
+    // Sets the flag this detector keeps to what it sees now.
+    void DeriveFlag();
 };
 
 }  // namespace tumble

@@ -7,6 +7,7 @@
 #include "game/persistence/SaveInfo.h"
 #include "game/persistence/SaveScript.h"
 #include "game/player/CameraScript.h"
+#include "game/player/DetectorScript.h"
 #include "game/player/DetermineDirectionScript.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigid_body.h"
@@ -23,6 +24,7 @@ const MethodTable& PlayerScript::Methods() const {
                                      .Call("OutOfBounds", &PlayerScript::OutOfBounds)
                                      .Call("RevertFall", &PlayerScript::RevertFall)
                                      .Call("RevertFallForRewind", &PlayerScript::RevertFallForRewind)
+                                     .Call("UndoFallByItself", &PlayerScript::UndoFallByItself)
                                      .Call("Rewind", &PlayerScript::Rewind)
                                      .Call("Save", &PlayerScript::Save)
                                      .CallWith("Load", &PlayerScript::Load)
@@ -62,6 +64,7 @@ void PlayerScript::Start() {
         }
 
     playerColorCon = gameObject().GetComponentInChildren<ColorController>();
+    detectors = gameObject().GetComponentsInChildren<DetectorScript>();
 }
 
 void PlayerScript::OnDestroy() {
@@ -75,6 +78,12 @@ void PlayerScript::Update() {
     if (!restrictAllInput && !(game && game->isWin)) {
         KeyboardControl();
         if (!isKeyboard) UpdateFingers();
+    }
+    // The flags follow the board around the cube whenever it stands still:
+    // after a roll, a landing, a teleport, an undone fall or a change of colour.
+    if (!rolling && !isFall && playerColorCon) {
+        Vec3 at = GameController::RoundedPos(transform().position());
+        if (at != derivedAt || playerColorCon->thisColorIndex != derivedColour) DeriveDirectionFlags();
     }
     UpdateMoveQueue();
     Move_Update();
@@ -93,7 +102,17 @@ void PlayerScript::UpdateMoveQueue() {
         std::erase_if(moveQueue, [](const MoveQueueItem& m) { return !m.isRewind; });
     }
     if (moveQueue.empty() || !allowRotate) return;
+    // A move starts only from a level at rest: whatever the last move set
+    // going (a block's slide or fall, a teleport, a landing's release, a
+    // launch) ends first, and so does a rewind's undoing; the move waits.
+    if (game && (!game->ReadyForMove() || game->LaunchDue())) return;
     MoveQueueItem item = moveQueue.front();
+    // The height the move starts from is where the cube stands now, not
+    // where it stood when the key was pressed (a teleport may lie between).
+    item.yPos = RoundHalfEven(playerBody ? playerBody->position().y : transform().position().y);
+    DeriveDirectionFlags();
+    if (!item.isRewind) changeKey = moveCount;
+    ++movesTaken;
     if (!item.isRewind)
         moveHistory.insert(moveHistory.begin(),
                            MoveHistoryItem(item.direction, item.yPos, playerColorCon ? playerColorCon->thisColorIndex : 0));
@@ -107,11 +126,16 @@ Task PlayerScript::MoveInDirection(Direction direction, int height, bool isRewin
     // 1.
     SetPlayerColliderActive(true);
     justFell = false;
-    currentlyRewinding = isRewindMove;
+    currentlyRewinding = isRewindMove || (game && game->rewindUndoing);
     allowRotate = false;
+    rolling = true;
+    rollDirection = direction;
+    rollIsRewind = isRewindMove;
+    ++rollSerial;
     // 2.
     Vec3 bodyPos = playerBody ? playerBody->position() : transform().position();
     Vec3 start = GameController::RoundedPos({bodyPos.x, static_cast<float>(height), bodyPos.z});
+    moveStart = start;
     // 3.
     detectTeleports = !isRewindMove;
     // 4.
@@ -141,7 +165,8 @@ Task PlayerScript::MoveInDirection(Direction direction, int height, bool isRewin
     // 5. refused: leave no trace
     if (!allowed) {
         if (!moveHistory.empty()) moveHistory.erase(moveHistory.begin());
-        currentlyRewinding = false;
+        currentlyRewinding = game && game->rewindUndoing;
+        rolling = false;
         allowRotate = true;
         co_return;
     }
@@ -152,7 +177,7 @@ Task PlayerScript::MoveInDirection(Direction direction, int height, bool isRewin
         OutOfBounds();
         for (int i = static_cast<int>(targetPos.y);; --i) {
             if (i - 1 < lowestBlockHeight) {
-                Invoke("RevertFallForRewind", 1.0f);
+                Invoke("UndoFallByItself", 1.0f);
                 break;
             }
             if (game && game->Supports({targetPos.x, static_cast<float>(i - 1), targetPos.z})) {
@@ -178,9 +203,11 @@ Task PlayerScript::MoveInDirection(Direction direction, int height, bool isRewin
     // 10.
     moveCount += isRewindMove ? -1 : 1;
     if (game) game->UpdateMoveCountText();
-    // 11.
-    currentlyRewinding = false;
+    // 11. Within a rewind the devices stay quiet until the rewind has ended.
+    currentlyRewinding = game && game->rewindUndoing;
+    rolling = false;
     allowRotate = true;
+    if (!isFall) DeriveDirectionFlags();
 }
 
 // ------------------------------------------------------------ 5. quarter turn
@@ -216,7 +243,9 @@ void PlayerScript::Rotate_Update() {
 // ------------------------------------------------------------ 7. out of bounds
 
 void PlayerScript::OutOfBounds() {
-    positionAtFall = GameController::RoundedPos(transform().position());
+    // A fall that starts in the middle of a roll (a spike met on the way)
+    // undoes that whole move: the cube goes back to the cell it rolled from.
+    positionAtFall = rolling ? moveStart : GameController::RoundedPos(transform().position());
     restrictAllInput = true;
     if (rbody) {
         rbody->isKinematic = false;
@@ -241,10 +270,11 @@ void PlayerScript::CheckBlockFall_Update() {
         rbody->useGravity = false;
         rbody->velocity = {0, 0, 0};
     }
-    allowRight = allowLeft = allowBack = allowForward = allowRotate = true;
+    allowRotate = true;
     isFall = false;
     playerBody->SetPosition({body.x, static_cast<float>(heightToFallTo), body.z});
     SetPlayerColliderActive(true);
+    DeriveDirectionFlags();
     StartCoroutine(resetMoveablesDestroyOnObstructedLandingDelayed(), "resetMoveablesDestroyOnObstructedLandingDelayed");
 }
 
@@ -256,9 +286,11 @@ void PlayerScript::RevertFall() {
         rbody->useGravity = false;
         rbody->velocity = {0, 0, 0};
     }
-    allowRight = allowLeft = allowBack = allowForward = allowRotate = true;
+    allowRotate = true;
     isFall = false;
     SetPlayerColliderActive(true);
+    // The directions are what the board allows where the cube now stands.
+    DeriveDirectionFlags();
 }
 
 // ------------------------------------------------------------ 10. block flags
@@ -292,6 +324,7 @@ void PlayerScript::StartResetDelayed(Behaviour& owner, GameController* game) {
 
 void PlayerScript::RevertFallForRewind() {
     if (!isFall) return;
+    CancelInvoke("UndoFallByItself");
     RevertFall();
     transform().SetPosition(positionAtFall);
     if (playerBody) playerBody->SetPosition(positionAtFall);
@@ -299,7 +332,19 @@ void PlayerScript::RevertFallForRewind() {
     --moveCount;
     if (game) game->UpdateMoveCountText();
     if (!moveHistory.empty()) moveHistory.erase(moveHistory.begin());
-    restrictAllInput = false;
+    DeriveDirectionFlags();
+    // Input comes back when the rewind that called this has ended.
+    if (!(game && game->rewindRunning)) restrictAllInput = false;
+}
+
+void PlayerScript::UndoFallByItself() {
+    if (isFall && game) game->UndoFall();
+}
+
+void PlayerScript::DeriveDirectionFlags() {
+    if (playerColorCon) derivedColour = playerColorCon->thisColorIndex;
+    derivedAt = GameController::RoundedPos(transform().position());
+    for (DetectorScript* d : detectors) d->DeriveFlag();
 }
 
 void PlayerScript::SetPlayerColliderActive(bool wantActive) {
@@ -322,9 +367,7 @@ void PlayerScript::Rewind() {
     if (playerColorCon) playerColorCon->SetColor(entry.colorIndex);
     // 4.
     StartCoroutine(MoveInDirection(Opposite(entry.direction), entry.yPos, true), "MoveInDirection");
-    // 5.
-    if (!moveHistory.empty() && transform().position().y < static_cast<float>(moveHistory.front().yPos))
-        allowForward = allowBack = allowLeft = allowRight = true;
+    // 5. The directions at the cell the roll goes back to are derived when it ends.
     // 6.
     if (!moveHistory.empty()) moveHistory.erase(moveHistory.begin());
 }

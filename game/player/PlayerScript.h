@@ -27,6 +27,7 @@ class GameController;
 class ColorController;
 class RigidBody;
 class BoxCollider;
+class DetectorScript;
 class SaveInfo;
 
 class PlayerScript : public BehaviourOf<PlayerScript> {
@@ -65,6 +66,14 @@ public:
     std::map<int32_t, Vec3Int> teleportHistory;
     Vec3 positionAtFall{0, 0, 0};
     std::vector<BoxCollider*> playerColliders;
+    // The roll under way, for those that must tell a push or a pad's send
+    // from other contacts: its direction, whether it is a rewind roll, and
+    // the cell it started from. `rollSerial` counts the rolls started.
+    bool rolling = false;
+    Direction rollDirection = Direction::Forward;
+    bool rollIsRewind = false;
+    Vec3 moveStart{0, 0, 0};
+    uint32_t rollSerial = 0;
 
     // The statics: the protocol between the player and the rest of the game.
     // One set per thread, so a level played on a worker (the hint search) has its own.
@@ -82,6 +91,14 @@ public:
     static inline thread_local bool justFell = false;
     static inline thread_local bool isFall = false;
     static inline thread_local Vec3Int posAtPause{0, 0, 0};
+    // The key every owner records the changes of the move under way under:
+    // the count before the move, also after its roll has ended and while
+    // its landing, teleport, block falls or launch still play out. A launch
+    // pressed between moves belongs to the move before it.
+    static inline thread_local int32_t changeKey = 0;
+    // Moves taken from the queue since the program started; a launch
+    // pressed behind queued moves waits for them by this count.
+    static inline thread_local int64_t movesTaken = 0;
 
     void Start() override;
     void Update() override;
@@ -97,6 +114,14 @@ public:
     void OutOfBounds();
     void RevertFall();
     void RevertFallForRewind();
+    // The timer of a fall that found no landing: the level controller undoes
+    // the move as a rewind would, unless a rewind is doing so already.
+    void UndoFallByItself();
+    // Sets the four direction flags from what the detectors see now: closed
+    // by an obstacle in the next cell or a gate of another colour there.
+    void DeriveDirectionFlags();
+    // A forward (not rewind) roll in `d` is under way.
+    bool RollingForward(Direction d) const { return rolling && !rollIsRewind && rollDirection == d; }
     void SetPlayerColliderActive(bool wantActive);
     void setMoveablesDestroyOnObstructedLanding();
     Task resetMoveablesDestroyOnObstructedLandingDelayed();
@@ -116,6 +141,11 @@ private:
     void DetermineDirection();
     void Queue(Direction d);
     static Task ResetDelayedOn(GameController* game);
+
+    std::vector<DetectorScript*> detectors;
+    // What the flags were last derived from: re-derived when either changes.
+    Vec3 derivedAt{0, -1e9f, 0};
+    int derivedColour = -1;
 };
 
 }  // namespace tumble

@@ -291,4 +291,24 @@ std::vector<TriggerEvent> PhysicsWorld::Step(float dt) {
     return events;
 }
 
+void PhysicsWorld::OverlapBox(const Aabb& box, int layer, std::vector<Collider*>& out) const {
+    out.clear();
+    for (const Item& it : items_) {
+        if (!it.used || !it.object || it.object->layer != layer) continue;
+        const Collider& c = *it.collider;
+        if (!c.enabled || !it.object->activeInHierarchy()) continue;
+        if (c.WorldBounds().Overlaps(box)) out.push_back(it.collider);
+    }
+}
+
+void PhysicsWorld::OverlapBox(const Aabb& box, std::vector<Collider*>& out) const {
+    out.clear();
+    for (const Item& it : items_) {
+        if (!it.used || !it.object) continue;
+        const Collider& c = *it.collider;
+        if (!c.enabled || !it.object->activeInHierarchy()) continue;
+        if (c.WorldBounds().Overlaps(box)) out.push_back(it.collider);
+    }
+}
+
 }  // namespace tumble

@@ -51,6 +51,14 @@ public:
     // The caller dispatches them (behaviours may destroy objects meanwhile).
     std::vector<TriggerEvent> Step(float dt);
 
+    // Every enabled collider on an active object of `layer` whose box, as its
+    // object stands now (not as of the last step), overlaps `box`; in
+    // registration order. For a question asked between steps, such as what
+    // lies in the cell next to an object that has just arrived.
+    void OverlapBox(const Aabb& box, int layer, std::vector<Collider*>& out) const;
+    // The same over every layer.
+    void OverlapBox(const Aabb& box, std::vector<Collider*>& out) const;
+
     // Pairs overlapping now, for tests and tools.
     size_t OverlapCount() const { return pairCount_; }
     size_t ColliderCount() const { return colliderCount_; }
