@@ -51,6 +51,8 @@ bool MoveTimeline::DirectionOf(char letter, Direction& out) {
 void MoveTimeline::Observe(Engine& engine, const PlayerScript& player) {
     const std::vector<MoveHistoryItem>& h = player.moveHistory;  // newest first
     const bool rewinding = engine.scheduler().CountNamed("Rewind") > 0;
+    // A fall undoing itself while a rewind waits for it is still a move that came to nothing.
+    const bool undoneByRewind = rewinding && engine.scheduler().CountNamed("UndoFall") == 0;
     if (rewinding && !inRewind_) {
         poppedInRewind_ = false;
         actions_ += 'Z';
@@ -70,10 +72,10 @@ void MoveTimeline::Observe(Engine& engine, const PlayerScript& player) {
     } else if (m + 1 == n && SameTail(h, 0, last_, 1)) {
         // The newest move was undone: by a rewind, or by itself (a fall with no landing).
         if (!steps_.empty()) {
-            if (rewinding) redo_.push_back(steps_.back());
+            if (undoneByRewind) redo_.push_back(steps_.back());
             steps_.pop_back();
         }
-        if (rewinding) poppedInRewind_ = true;
+        if (undoneByRewind) poppedInRewind_ = true;
         ++generation_;
     } else if (m == n && m > 0 && SameTail(h, 1, last_, 1) && h.front().direction == last_.front().direction) {
         // A fall that landed rewrote its own entry: the same move.

@@ -83,6 +83,9 @@ Task GameController::frameAfterStart() {
     if (PlayerScript::playerColorCon) PlayerScript::playerColorCon->SetColor(playerSpawnColorIndex);
     // Moves pressed on the first frame wait for this, so they record the spawn colour.
     started = true;
+    // The first frame's detectors stood where the cube was made, not yet in
+    // the board's orientation: the flags are taken again from here.
+    if (play) play->flagsStale = true;
 }
 
 void GameController::Update() {
@@ -243,7 +246,8 @@ void GameController::RewindButton() {
 }
 
 void GameController::UndoFall() {
-    if (!rewindRunning && PlayerScript::isFall) StartCoroutine(RewindMove(true), "UndoFall");
+    // A rewind pressed meanwhile waits for this undo, then undoes the move before.
+    if (!rewindUndoing && PlayerScript::isFall) StartCoroutine(RewindMove(true), "UndoFall");
 }
 
 bool GameController::ReadyForMove() {
@@ -266,12 +270,14 @@ bool GameController::AtRest() {
     return ReadyForMove();
 }
 
-bool GameController::RestForRewind() {
-    // A fall with no landing ahead waits only for its roll to end; its
-    // timer must not undo it behind the rewind's back.
+bool GameController::RestForRewind(bool fallByItself) {
+    // A rewind pressed during a fall that undoes itself waits for that undo.
+    if (!fallByItself && engine().scheduler().CountNamed("UndoFall") > 0) return false;
+    // A knock-out (a fall that neither lands nor undoes itself) is the move
+    // to undo once its roll has ended. A fall that undoes itself is waited
+    // for, as a settled player would: the rewind then undoes the move before.
     bool fallDone = PlayerScript::isFall && PlayerScript::allowRotate && !(play && play->rolling) &&
-                    !(play && play->isBlockBelow);
-    if (PlayerScript::isFall && play) play->CancelInvoke("UndoFallByItself");
+                    !(play && (play->isBlockBelow || play->fallUndoPending));
     bool pending = !PlayerScript::moveQueue.empty();
     for (TubeScript* t : tubes) pending = pending || t->launchPending;
     return !pending && (fallDone || ReadyForMove());
@@ -300,19 +306,22 @@ void GameController::FireDueLaunches() {
 }
 
 Task GameController::RewindMove(bool fallByItself) {
-    // 1.
-    rewindRunning = true;
-    allowRewind = false;
+    // 1. The undo of a fall by itself is no press: it leaves the rewind control as it is.
+    if (!fallByItself) {
+        rewindRunning = true;
+        allowRewind = false;
+    }
     PlayerScript::restrictAllInput = true;
     bool playerFell = false;
     // Which move is undone is settled now: the one under way, or the last
     // one. It and all it set going (a teleport, a landing, a block's fall,
     // a launch, a move pressed before the rewind) play out first.
-    co_await WaitUntil{[this] { return RestForRewind(); }};
+    co_await WaitUntil{[this, fallByItself] { return RestForRewind(fallByItself); }};
+    if (fallByItself) co_await WaitUntil{[this] { return !rewindUndoing; }};
     if (isWin || (fallByItself && !PlayerScript::isFall)) {
         // The move won the level (which stays won), or the fall was undone already.
-        rewindRunning = false;
-        if (!isWin) {
+        if (!fallByItself) rewindRunning = false;
+        if (!isWin && !rewindRunning) {
             PlayerScript::restrictAllInput = false;
             allowRewind = true;
         }
@@ -350,9 +359,12 @@ Task GameController::RewindMove(bool fallByItself) {
     rewindUndoing = false;
     PlayerScript::currentlyRewinding = false;
     if (play) play->DeriveDirectionFlags();
-    rewindRunning = false;
-    PlayerScript::restrictAllInput = false;
-    allowRewind = !isWin;
+    if (!fallByItself) {
+        rewindRunning = false;
+        allowRewind = !isWin;
+    }
+    // A rewind pressed during the fall still waits: input stays blocked for it.
+    if (!rewindRunning) PlayerScript::restrictAllInput = false;
 }
 
 // ------------------------------------------------------------ save and load

@@ -130,7 +130,7 @@ private:
     static void ResetPlayerFlags();
     // True once the move under way and all it set going have ended; a
     // fall's own undo timer is stopped meanwhile (the rewind undoes it).
-    bool RestForRewind();
+    bool RestForRewind(bool fallByItself);
     void FireDueLaunches();
 
     std::vector<TubeScript*> tubes;

@@ -1,5 +1,6 @@
 #include "game/level/LevelState.h"
 
+#include "game/board/ButtonScript.h"
 #include "game/board/CollapseScript.h"
 #include "game/board/MoveableScript.h"
 #include "game/board/PathMapTo3D.h"
@@ -105,6 +106,10 @@ nlohmann::json DumpLevelState(Engine& engine, bool withLog) {
         for (CollapseScript* c : engine.FindObjectsOfType<CollapseScript>())
             collapsing.push_back({{"cell", Cell(GameController::RoundedVectorInt(c->OriginalPosition()))}, {"fallen", c->Fallen()}});
         out["collapsingTiles"] = collapsing;
+        json floorButtons = json::array();
+        for (ButtonScript* b : engine.FindObjectsOfType<ButtonScript>())
+            floorButtons.push_back({{"name", b->gameObject().name}, {"used", b->used()}});
+        out["floorButtons"] = floorButtons;
     }
 
     json teleporters = json::array();

@@ -10,7 +10,7 @@ namespace tumble {
 class Engine;
 
 // Keys: buildIndex, moveCount, isWin, stars, player, statics, walkable,
-// blocks, tubes, paths, collapsingTiles, teleporters, bullets, log
+// blocks, tubes, paths, collapsingTiles, floorButtons, teleporters, bullets, log
 // (withLog) and, on menu scenes, settings.
 nlohmann::json DumpLevelState(Engine& engine, bool withLog = true);
 

@@ -34,13 +34,20 @@ void DetectorScript::OnTriggerEnter(Collider& other) {
     GameObject& o = other.gameObject();
     if (o.layer != kObstacleLayer || o.tag != "Gate" || GateOpenToPlayer(o)) return;
     if (bool* flag = FlagNamed(gameObject().name)) *flag = false;
+    if (auto* player = gameObject().GetComponentInParent<PlayerScript>()) player->flagsStale = true;
 }
 
 bool DetectorScript::Blocked() {
     static thread_local std::vector<Collider*> hits;
-    for (Collider* mine : gameObject().GetComponents<Collider>()) {
-        if (!mine->enabled) continue;
-        engine().physics.OverlapBox(mine->WorldBounds(), kObstacleLayer, hits);
+    // The volume as it lies at rest, in the board's orientation: the holder
+    // that keeps it upright is turned back only in its own per-frame step,
+    // so at the end of a roll the cube's last quarter turn may still be on it.
+    const Vec3 at = transform().position();
+    // Switched off or not (the cube's colliders are off after an undone fall),
+    // the volume says what lies in the next cell.
+    for (BoxCollider* mine : gameObject().GetComponents<BoxCollider>()) {
+        const Vec3 half = mine->size * 0.5f;
+        engine().physics.OverlapBox({at + mine->center - half, at + mine->center + half}, kObstacleLayer, hits);
         for (Collider* c : hits) {
             const GameObject& o = c->gameObject();
             if (&o == &gameObject()) continue;

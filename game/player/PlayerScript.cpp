@@ -83,7 +83,7 @@ void PlayerScript::Update() {
     // after a roll, a landing, a teleport, an undone fall or a change of colour.
     if (!rolling && !isFall && playerColorCon) {
         Vec3 at = GameController::RoundedPos(transform().position());
-        if (at != derivedAt || playerColorCon->thisColorIndex != derivedColour) DeriveDirectionFlags();
+        if (flagsStale || at != derivedAt || playerColorCon->thisColorIndex != derivedColour) DeriveDirectionFlags();
     }
     UpdateMoveQueue();
     Move_Update();
@@ -178,6 +178,7 @@ Task PlayerScript::MoveInDirection(Direction direction, int height, bool isRewin
         for (int i = static_cast<int>(targetPos.y);; --i) {
             if (i - 1 < lowestBlockHeight) {
                 Invoke("UndoFallByItself", 1.0f);
+                fallUndoPending = true;
                 break;
             }
             if (game && game->Supports({targetPos.x, static_cast<float>(i - 1), targetPos.z})) {
@@ -325,6 +326,7 @@ void PlayerScript::StartResetDelayed(Behaviour& owner, GameController* game) {
 void PlayerScript::RevertFallForRewind() {
     if (!isFall) return;
     CancelInvoke("UndoFallByItself");
+    fallUndoPending = false;
     RevertFall();
     transform().SetPosition(positionAtFall);
     if (playerBody) playerBody->SetPosition(positionAtFall);
@@ -334,14 +336,16 @@ void PlayerScript::RevertFallForRewind() {
     if (!moveHistory.empty()) moveHistory.erase(moveHistory.begin());
     DeriveDirectionFlags();
     // Input comes back when the rewind that called this has ended.
-    if (!(game && game->rewindRunning)) restrictAllInput = false;
+    if (!(game && (game->rewindRunning || game->rewindUndoing))) restrictAllInput = false;
 }
 
 void PlayerScript::UndoFallByItself() {
+    fallUndoPending = false;
     if (isFall && game) game->UndoFall();
 }
 
 void PlayerScript::DeriveDirectionFlags() {
+    flagsStale = false;
     if (playerColorCon) derivedColour = playerColorCon->thisColorIndex;
     derivedAt = GameController::RoundedPos(transform().position());
     for (DetectorScript* d : detectors) d->DeriveFlag();

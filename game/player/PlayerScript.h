@@ -74,6 +74,10 @@ public:
     bool rollIsRewind = false;
     Vec3 moveStart{0, 0, 0};
     uint32_t rollSerial = 0;
+    // A detector saw a change mid-roll: the flags are derived again once the cube stands still.
+    bool flagsStale = false;
+    // A fall that found no landing waits for its own undo (1 s after the move began).
+    bool fallUndoPending = false;
 
     // The statics: the protocol between the player and the rest of the game.
     // One set per thread, so a level played on a worker (the hint search) has its own.

@@ -1,31 +1,42 @@
-// For random move strings on every shipped level, rewinding any number of
-// moves gives back exactly the state recorded after that many fewer moves:
-// cells, counts, colours, block states, paths, tiles and the walkable map.
+// Rewind and redo on every shipped level, with random presses of moves,
+// rewinds, redos and (where there are tubes) launches:
+//   - settled play (each press waits for the level to come to rest): after
+//     every rewind the level is the level at rest that many moves earlier;
+//     after every redo, the level as it stood after the move redone; a press
+//     that counts no move (refused, or a fall that undid itself) changes
+//     nothing;
+//   - quick play of the same presses (each given as soon as the controls
+//     take it) ends in the same level as settled play.
+// The comparison holds everything a player sees or that changes the future:
+// cells, counts, colours, histories, flags, paths, tiles, buttons' use,
+// pads' arming, block headings and the walkable map.
+#include "game/assist/AssistScript.h"
 #include "game/level/LevelState.h"
 #include "game/registration.h"
 #include "platform/core/random.h"
 #include "platform/storage/file_util.h"
 #include "support/level_fixture.h"
 
+#include <map>
+
 namespace tumble::testing {
 namespace {
 
+std::vector<std::string> BuildList() { return ContentLoader::LoadBuildList(std::string(TUMBLE_SOURCE_DIR) + "/data"); }
+
 std::vector<int> Levels() {
     std::vector<int> out;
-    int n = static_cast<int>(ContentLoader::LoadBuildList(std::string(TUMBLE_SOURCE_DIR) + "/data").size());
+    int n = static_cast<int>(BuildList().size());
     for (int i = 2; i < n; ++i) out.push_back(i);
     return out;
 }
 
-// What a rewind must give back. Bullets in flight and the log are not part of it.
+// The level at rest, without what only tells how time passed: bullets in
+// flight, the log, and the flags that every roll sets afresh when it starts.
 Json Snapshot(Engine& engine) {
     Json s = DumpLevelState(engine, false);
     s.erase("bullets");
-    s.erase("allowRewind");
-    s.erase("statics");
-    s["moveCount"] = PlayerScript::moveCount;
-    // A pad's arming is not rewound: it re-arms on the next leave of any
-    // collider, so after a rewind onto a pad it may still read disarmed.
+    for (const char* k : {"justFell", "detectTeleports", "posAtPause"}) s["statics"].erase(k);
     // A block out of play keeps falling, hidden; where it has got to is not state.
     if (s.contains("blocks"))
         for (auto& b : s["blocks"])
@@ -33,49 +44,73 @@ Json Snapshot(Engine& engine) {
                 b.erase("cell");
                 b.erase("eulerY");
             }
-    if (s.contains("teleporters"))
-        for (auto& t : s["teleporters"]) t.erase("allowTeleport");
     return s;
 }
 
-class RewindProperty : public LevelFixture, public ::testing::WithParamInterface<int> {};
-
-TEST_P(RewindProperty, EveryRewindGivesBackTheStateOneMoveEarlier) {
-    // A toggle button switches its path again when a rewind roll crosses it
-    // (the touch is not recorded), and its thin trigger can count a visit
-    // twice from its -x side: levels with toggles are not rewind-exact.
-    const std::string file = ContentLoader::LoadBuildList(std::string(TUMBLE_SOURCE_DIR) + "/data")[static_cast<size_t>(GetParam())];
+bool HasTubes(int buildIndex) {
     std::string text;
-    ReadFile(std::string(TUMBLE_SOURCE_DIR) + "/data/scenes/" + file, text);
-    if (text.find("floor-button-toggle") != std::string::npos) GTEST_SKIP() << file << " has a toggle button";
-    Random random(1000u + static_cast<uint32_t>(GetParam()));
-    for (int round = 0; round < 2; ++round) {
-        ResetGameStatics();
-        LoadBuildIndex(GetParam());
-        ASSERT_TRUE(RunUntilRest());
-        // Snapshots by move count, taken whenever the level is at rest.
-        std::vector<Json> states{Snapshot(engine)};
+    ReadFile(std::string(TUMBLE_SOURCE_DIR) + "/data/scenes/" + BuildList()[static_cast<size_t>(buildIndex)], text);
+    return text.find("launch-tube") != std::string::npos;
+}
+
+class RewindProperty : public LevelFixture, public ::testing::WithParamInterface<int> {
+protected:
+    bool CanRedo() {
+        auto* assist = engine.FindObjectOfType<AssistScript>();
+        return assist && assist->CanRedo();
+    }
+    // Settled play of random presses, checking every rewind and redo; returns the presses given.
+    std::string PlaySettled(Random& random, int presses) {
+        const bool tubes = HasTubes(GetParam());
+        std::map<int, Json> states{{0, Snapshot(engine)}};
         std::string played;
-        const char letters[] = {'W', 'A', 'S', 'D'};
-        for (int step = 0; step < 10 && !Controller().isWin; ++step) {
-            int before = PlayerScript::moveCount;
-            char letter = letters[static_cast<int>(random.Range(0, 3.999f))];
+        for (int step = 0; step < presses && !Controller().isWin; ++step) {
+            char letter;
+            if (!LevelAtRest(engine)) {
+                letter = 'Z';  // knocked out: only a rewind helps
+            } else {
+                float r = random.Range(0, 10);
+                letter = r < 6 ? "WASD"[static_cast<int>(r / 1.5f) % 4] : r < 8 ? 'Z' : r < 9 ? 'Y' : (tubes ? 'R' : 'W');
+                if (letter == 'Y' && !CanRedo()) letter = 'Z';
+            }
+            const int before = PlayerScript::moveCount;
             played += letter;
             Play(std::string(1, letter));
             if (Controller().isWin) break;
-            if (PlayerScript::moveCount == before) continue;  // refused, or a fall that undid itself
-            ASSERT_EQ(PlayerScript::moveCount, before + 1);
-            states.resize(static_cast<size_t>(PlayerScript::moveCount));
-            states.push_back(Snapshot(engine));
+            if (!LevelAtRest(engine)) continue;  // knocked out: the next press rewinds
+            const int now = PlayerScript::moveCount;
+            const std::string where = "build " + std::to_string(GetParam()) + " after " + played;
+            if (letter == 'Z') {
+                EXPECT_EQ(now, std::max(0, before - 1)) << where;
+                EXPECT_EQ(Snapshot(engine), states[now]) << "rewind, " << where;
+            } else if (letter == 'Y' && now == before + 1) {
+                EXPECT_EQ(Snapshot(engine), states[now]) << "redo, " << where;
+            } else if (letter == 'R' || now != before) {
+                // A new step (a move, or a launch joining the move before it): what was undone is gone.
+                for (auto it = states.upper_bound(now); it != states.end();) it = states.erase(it);
+                states[now] = Snapshot(engine);
+            } else {
+                EXPECT_EQ(Snapshot(engine), states[now]) << "a press that counted no move changed the level, " << where;
+            }
         }
-        if (Controller().isWin) continue;  // a won level takes no rewind
-        while (PlayerScript::moveCount > 0) {
-            int expected = PlayerScript::moveCount - 1;
-            Play("Z");
-            ASSERT_EQ(PlayerScript::moveCount, expected);
-            EXPECT_EQ(Snapshot(engine), states[static_cast<size_t>(expected)])
-                << "level at build index " << GetParam() << ", round " << round << ", rewound to move " << expected << " after " << played;
-        }
+        return played;
+    }
+};
+
+TEST_P(RewindProperty, RewindAndRedoGiveBackTheLevelAtRestAndQuickPlayEndsAsSettledPlay) {
+    Random random(1000u + static_cast<uint32_t>(GetParam()));
+    for (int round = 0; round < 3; ++round) {
+        ResetGameStatics();
+        LoadBuildIndex(GetParam());
+        ASSERT_TRUE(RunUntilRest());
+        std::string played = PlaySettled(random, 24);
+        Json settled = Snapshot(engine);
+
+        ResetGameStatics();
+        LoadBuildIndex(GetParam());
+        Play(played);
+        Json quick = Snapshot(engine);
+        EXPECT_EQ(Json::diff(settled, quick), Json::array()) << "build " << GetParam() << ": quick play of " << played;
     }
 }
 
