@@ -102,9 +102,15 @@ void MoveTimeline::Observe(Engine& engine, const PlayerScript& player) {
     int live = 0;
     for (const Ref<TubeScript>& t : tubes_)
         if (t) live += t->LiveObjects();
+    // The R is written among the controls when the key is taken, in its
+    // place among the other presses; its launch may start frames later.
+    if (TubeScript::keyPressFrame == engine.time.frameCount && lastKeyPress_ != engine.time.frameCount) {
+        lastKeyPress_ = engine.time.frameCount;
+        actions_ += 'R';
+    }
     if (live > lastLive_ && TubeScript::keyLaunchFrame == engine.time.frameCount) {
         NewAction();
-        AddLaunch();
+        AddLaunch(false);
     }
     lastLive_ = live;
 
@@ -117,12 +123,12 @@ void MoveTimeline::NewAction() {
     expected_.clear();
 }
 
-void MoveTimeline::AddLaunch() {
+void MoveTimeline::AddLaunch(bool asAction) {
     if (!steps_.empty() && steps_.back().count == PlayerScript::moveCount)
         steps_.back().letters += 'R';
     else
         steps_.push_back({"R", PlayerScript::moveCount});
-    actions_ += 'R';
+    if (asAction) actions_ += 'R';
     ++generation_;
 }
 

@@ -39,8 +39,9 @@ class MoveTimeline {
 public:
     // Once a frame, after the player's own step (from a LateUpdate).
     void Observe(Engine& engine, const PlayerScript& player);
-    // A launch the game made itself (a redo), at the present move count.
-    void AddLaunch();
+    // A launch the game made itself (a redo), at the present move count;
+    // `asAction` also writes its R among the controls given.
+    void AddLaunch(bool asAction = true);
     // Takes the next step to redo off the list; the move it queues is then
     // taken for the redo, not for a new move. Empty when there is none.
     TimelineStep TakeRedo();
@@ -75,6 +76,7 @@ private:
     std::vector<Ref<TubeScript>> tubes_;
     bool tubesFound_ = false;
     int lastLive_ = 0;  // launched blocks on the board at the last look
+    long lastKeyPress_ = -1;
     bool inRewind_ = false;
     bool poppedInRewind_ = false;
     bool rebuilt_ = false;

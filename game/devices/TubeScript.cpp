@@ -34,6 +34,7 @@ void TubeScript::Update() {
     if (!e.input.GetKeyDown(Key::R) || PlayerScript::restrictAllInput || e.time.timeScale == 0.0f) return;
     if (game && game->isWin) return;
     launchPending = true;
+    keyPressFrame = e.time.frameCount;
     launchAfter = PlayerScript::movesTaken + static_cast<int64_t>(PlayerScript::moveQueue.size());
 }
 

@@ -67,6 +67,8 @@ public:
     // The frame at which a launch of the R key started (the move timeline
     // tells a player's launch from a button's by it).
     static inline thread_local long keyLaunchFrame = -1;
+    // The frame at which the R key was last taken (its launch may start later).
+    static inline thread_local long keyPressFrame = -1;
 
 private:
     // From obj's current position to targetPos, in single precision. Roots

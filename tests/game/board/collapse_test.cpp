@@ -67,12 +67,13 @@ TEST_F(Collapse, TheCubeRollsBackOntoTheRestoredTileAndStaysUp) {
     EXPECT_EQ(KeyAt(0, 0, 1), "true");
 }
 
-TEST_F(Collapse, ANeverCollapsedTileIsPutBackByTheRewindFromMoveOne) {
+TEST_F(Collapse, ARewindLeavesATileThatNeverCollapsedAsItIs) {
+    // Its cell may be off for another reason (a path over it): that is not the tile's to undo.
     Load(PathScene({"y", "w"}));
     Play("W");  // onto the tile; standing on it holds it up
     Controller().allowedLocations[Vec3(0, 0, 1)] = false;
     Play("Z");
-    EXPECT_EQ(KeyAt(0, 0, 1), "true");
+    EXPECT_EQ(KeyAt(0, 0, 1), "false");
     EXPECT_FALSE(TileAt(1).Fallen());
 }
 

@@ -53,7 +53,8 @@ TEST_F(Disintegration, OnlyAnObjectNamedBottomWhileArmedBreaksTheBlock) {
         Frame();
         EXPECT_EQ(b.isFall, c.breaks);
         EXPECT_EQ(b.disintegration->doneDisintegrating, !c.breaks);
-        EXPECT_TRUE(b.moveHistory.empty());
+        // A break leaves the entry the rewind of the move finds, to bring the block back whole.
+        EXPECT_EQ(b.moveHistory.size(), c.breaks ? 1u : 0u);
     }
 }
 

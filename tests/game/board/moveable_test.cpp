@@ -84,21 +84,19 @@ TEST_F(BlockPush, AChainOfBlocksKeepsUpWithBackToBackRolls) {
     }
 }
 
-// A collider put straight into the block's trigger volume: the push entry
-// reads the pusher's tag and the name of its object, nothing else.
+// A collider put straight into the block's trigger volume is no pusher on
+// its way into the cell: whatever its tag and name, nothing moves. Only the
+// cube rolling into the cell, or a block sliding into it, pushes.
 struct PushCase {
     const char* tag;
     const char* name;
-    bool pushes;
-    Vec3 to;
 };
 
-TEST_F(BlockPush, TheDirectionComesFromTheNameOfATaggedPusher) {
+TEST_F(BlockPush, AColliderThatDoesNotMoveIntoTheCellPushesNothing) {
     const PushCase cases[] = {
-        {"Player Collider", "Front", true, {3, 1, 4}},   {"Player Collider", "Back", true, {3, 1, 2}},
-        {"Moveable Collider", "Left", true, {2, 1, 3}},  {"Moveable Collider", "Right", true, {4, 1, 3}},
-        {"Moveable Collider", "Top", false, {3, 1, 3}},  {"Moveable Collider", "Bottom", false, {3, 1, 3}},
-        {"Center Collider", "Front", false, {3, 1, 3}},  {"", "Right", false, {3, 1, 3}},
+        {"Player Collider", "Front"},   {"Player Collider", "Back"}, {"Moveable Collider", "Left"},
+        {"Moveable Collider", "Right"}, {"Moveable Collider", "Top"}, {"Center Collider", "Front"},
+        {"", "Right"},
     };
     for (const PushCase& c : cases) {
         SCOPED_TRACE(std::string(c.tag) + " / " + c.name);
@@ -111,25 +109,9 @@ TEST_F(BlockPush, TheDirectionComesFromTheNameOfATaggedPusher) {
         engine.activeScene()->Find(c.name)->transform().SetPosition({3, 1, 3});
         RunUntilRest();
         Frames(5);
-        EXPECT_EQ(RootPos(Block(0)), c.to);
-        EXPECT_EQ(Block(0).moveHistory.size(), c.pushes ? 1u : 0u);
+        EXPECT_EQ(RootPos(Block(0)), Vec3(3, 1, 3));
+        EXPECT_TRUE(Block(0).moveHistory.empty());
     }
-}
-
-TEST_F(BlockPush, AnOffGridBlockIsPushedAtItsTruncatedHeight) {
-    Load(BlockScene()
-             .Floor(3, 3, 3, 4)
-             .Put("moveable-box", {3, 1.9f, 3})
-             .Add({{"name", "Front"}, {"tag", "Player Collider"}, {"position", {8, 1, 8}},
-                   {"components", {{{"type", "BoxCollider"}, {"size", {0.2, 0.2, 0.2}}}}}}));
-    Find("Front")->transform().SetPosition({3, 1.9f, 3});
-    Frame();
-    // Put at y 1 in place at once (1.9 truncates to 1, it does not round to 2).
-    EXPECT_FLOAT_EQ(RootPos(Block(0)).y, 1.0f);
-    EXPECT_LT(RootPos(Block(0)).z, 3.5f);  // still in its own cell
-    RunUntilRest();
-    EXPECT_EQ(RootPos(Block(0)), Vec3(3, 1, 4));
-    ExpectEntry(Block(0).moveHistory, 0, Direction::Forward, 3, 0, 1);
 }
 
 class BlockFall : public BlockFixture {};
@@ -259,20 +241,17 @@ TEST_F(BlockRewind, AfterTheCubeWasKnockedOutTheBlockFindsItsPushUnderTheLowered
     EXPECT_TRUE(Block(0).moveHistory.empty());
 }
 
-TEST_F(BlockRewind, ARewindPressedEarlyInAPushingRollCanLeadToBigBug) {
-    // The rewind starts the cube's rewind roll in the step in which the
-    // second roll ends; the block's second push is still waiting for the
-    // cube then, so its turn comes after the counter went down, and it takes
-    // the first push's entry. Its second entry stays, and pushing it again
-    // in the same move number finds that entry.
+TEST_F(BlockRewind, ARewindPressedEarlyInAPushingRollUndoesThatPush) {
+    // The rewind waits for the second push to end, then undoes it: the
+    // block goes back one cell and its entry goes with it, so pushing it
+    // again in the same move number finds no entry there.
     Load(BlockScene().Floor(0, 0, 0, 5).Put("moveable-box", {0, 1, 1}));
     Play("WWZW");
     EXPECT_EQ(PlayerScript::moveCount, 2);
     EXPECT_EQ(PlayerCell(), Vec3Int(0, 1, 2));
     EXPECT_EQ(Cell(Block(0)), Vec3Int(0, 1, 3));
-    EXPECT_EQ(std::count(engine.log.Lines().begin(), engine.log.Lines().end(), "BIG BUG"), 1);
-    // The new entry replaced the old one.
-    ASSERT_EQ(Block(0).moveHistory.size(), 1u);
+    EXPECT_EQ(std::count(engine.log.Lines().begin(), engine.log.Lines().end(), "BIG BUG"), 0);
+    ASSERT_EQ(Block(0).moveHistory.size(), 2u);
     ExpectEntry(Block(0).moveHistory, 1, Direction::Forward, 3, 0, 1);
 }
 

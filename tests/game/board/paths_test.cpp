@@ -47,7 +47,7 @@ TEST_F(Paths, TheStartStateSetsEveryKeyUnderThePathAlsoKeysTheMainMapSetTrue) {
     }
 }
 
-TEST_F(Paths, AToggleAtMoveFourIsRecordedAndTheRewindFromFiveUndoesItATenthOfARealSecondLater) {
+TEST_F(Paths, AToggleAtMoveFourIsRecordedAndTheRewindFromFiveUndoesItBeforeTheRollBack) {
     LoadColumnWithButton("floor-button-toggle");
     PathMapTo3D& path = PathNamed("Bridge");
     Play("WWWW");
@@ -60,13 +60,10 @@ TEST_F(Paths, AToggleAtMoveFourIsRecordedAndTheRewindFromFiveUndoesItATenthOfARe
     EXPECT_EQ(KeyAt(0, 0, 6), "true");
     EXPECT_EQ(KeyAt(0, 0, 7), "true");
 
-    // A slow time scale shows the delay is real time: 0.1 s of game time
-    // would take 24 frames here.
+    // Undone as the rewind begins, so the roll back finds the cells as they were.
     engine.time.timeScale = 0.25f;
     Controller().RewindButton();
-    Frames(4);
-    EXPECT_TRUE(path.currentlyEnabled);
-    Frames(6);
+    Frames(2);
     EXPECT_FALSE(path.currentlyEnabled);
     EXPECT_TRUE(path.activeHistory.empty());
     EXPECT_FALSE(Tiles("Bridge").activeSelf());
@@ -77,7 +74,7 @@ TEST_F(Paths, AToggleAtMoveFourIsRecordedAndTheRewindFromFiveUndoesItATenthOfARe
     EXPECT_EQ(PlayerCell(), Vec3Int(0, 1, 4));
 }
 
-TEST_F(Paths, TheRewindOfAFallLeavesThePathAndItsHistoryAlone) {
+TEST_F(Paths, TheRewindOfAFallUndoesOnlyWhatTheFallingMoveChanged) {
     LoadColumnWithButton("floor-button-toggle");
     PathMapTo3D& path = PathNamed("Bridge");
     Play("WWWWW");
@@ -88,11 +85,13 @@ TEST_F(Paths, TheRewindOfAFallLeavesThePathAndItsHistoryAlone) {
     Seconds(0.4f);
     ASSERT_TRUE(PlayerScript::isFall);
     ASSERT_TRUE(PlayerScript::justFell);
+    // The fall undoes itself 1 s after the move began; the rewind pressed
+    // meanwhile waits for that, then undoes move 5 with its switch.
     Controller().RewindButton();
-    Seconds(0.5f);
-    EXPECT_EQ(PlayerScript::moveCount, 5);
-    EXPECT_TRUE(path.currentlyEnabled);
-    EXPECT_EQ(path.activeHistory, (History{{4, true}}));
+    ASSERT_TRUE(RunUntilRest());
+    EXPECT_EQ(PlayerScript::moveCount, 4);
+    EXPECT_FALSE(path.currentlyEnabled);
+    EXPECT_TRUE(path.activeHistory.empty());
 }
 
 TEST_F(Paths, EachModeThroughARollOntoTheButtonAndOffIt) {
@@ -126,7 +125,7 @@ TEST_F(Paths, EachModeThroughARollOntoTheButtonAndOffIt) {
     }
 }
 
-TEST_F(Paths, AHoldButtonLetsGoAtTheFirstColliderThatLeaves) {
+TEST_F(Paths, AHoldButtonLetsGoOnceNoToucherIsLeftOnIt) {
     Load(PathScene({"w", "w", "w", "w"}).Path("Bridge", {"w"}, false, {1, 1}).Button("floor-button-hold", 0, 2, "Bridge"));
     PathMapTo3D& path = PathNamed("Bridge");
     Play("WW");
@@ -134,11 +133,12 @@ TEST_F(Paths, AHoldButtonLetsGoAtTheFirstColliderThatLeaves) {
     input.PressKey(Key::W);
     Frame();
     // Two frames into the roll the cube's rear half is still over the
-    // button, yet its leading side has left the trigger.
+    // button: its leading side has left the trigger, but the plate is held.
     Frames(2);
     EXPECT_LT(Player().transform().position().z, 2.5f);
-    EXPECT_FALSE(path.currentlyEnabled);
+    EXPECT_TRUE(path.currentlyEnabled);
     ASSERT_TRUE(RunUntilRest());
+    EXPECT_FALSE(path.currentlyEnabled);
     EXPECT_EQ(path.activeHistory, (History{{1, true}, {2, false}}));
 }
 
@@ -217,7 +217,7 @@ TEST_F(Paths, AColourSpecificOneUseButtonIsUsedUpByTheFirstToucherWhateverItsCol
     }
 }
 
-TEST_F(Paths, ATouchDuringARewindRollSwitchesUnrecordedAndFiresNoTube) {
+TEST_F(Paths, ARewindRollOntoAButtonPressesNothingAndFiresNoTube) {
     // Floor x = 0..1, z = 0..1; toggle button on (0, 1) bound to a tube that
     // throws its blocks onto (1, 1, 0).
     PathScene scene({"ww", "ww"});
@@ -237,9 +237,10 @@ TEST_F(Paths, ATouchDuringARewindRollSwitchesUnrecordedAndFiresNoTube) {
     Play("D");  // off the button to the east
     EXPECT_TRUE(path.currentlyEnabled);
 
-    // Rewinding that roll brings the cube back onto the button.
+    // Rewinding that roll brings the cube back onto the button: the path
+    // stays as it stood before the move, and the tube does not fire.
     Play("Z");
-    EXPECT_FALSE(path.currentlyEnabled);
+    EXPECT_TRUE(path.currentlyEnabled);
     EXPECT_EQ(path.activeHistory, (History{{0, true}}));
     EXPECT_EQ(tube.LiveObjects(), 1);
 }

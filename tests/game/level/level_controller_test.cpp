@@ -184,18 +184,21 @@ TEST_F(LevelController, AfterAWinPauseRewindAndKeysDoNothing) {
     EXPECT_FALSE(Controller().allowRewind);
 }
 
-// A rewind already running when the level is won still ends by freeing
-// input (and the rewind control); the win alone keeps the keys unread.
-TEST_F(LevelController, KeysStayUnreadAfterAWinWhenARewindFreesInput) {
+// A rewind waiting when the level is won ends without undoing anything: a
+// won level stays won, with the keys unread and the rewind control off.
+TEST_F(LevelController, ARewindWaitingWhenTheLevelIsWonUndoesNothing) {
     Open({10, 15});
     Play("W");
+    input.PressKey(Key::S);
+    Frame();
     Controller().RewindButton();
     Frames(3);
     Controller().Win();
     ASSERT_TRUE(RunUntilRest());
     Seconds(0.5f);
-    ASSERT_FALSE(PlayerScript::restrictAllInput);
-    EXPECT_TRUE(Controller().allowRewind);
+    EXPECT_TRUE(Controller().isWin);
+    EXPECT_FALSE(Controller().allowRewind);
+    EXPECT_FALSE(Controller().rewindRunning);
     Press(Key::W);
     EXPECT_TRUE(PlayerScript::moveQueue.empty());
     Seconds(0.5f);

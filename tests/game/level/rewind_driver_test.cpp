@@ -53,10 +53,9 @@ TEST_F(RewindDriver, PressDuringARollWaitsForItToEndThenUndoesIt) {
     EXPECT_TRUE(Player().moveHistory.empty());
 }
 
-// With no blocks the driver goes from the player's step straight to the
-// 0.2 s settle time. The rewind roll itself lasts longer than that, so input
-// is read again while it is still under way and a key then waits in the queue.
-TEST_F(RewindDriver, InputStaysBlockedUntilAFifthOfASecondAfterTheLastStep) {
+// The driver waits for the rewind roll to end, then settles 0.2 s: input is
+// read again only once the level is at rest, and a key then starts at once.
+TEST_F(RewindDriver, InputStaysBlockedUntilTheRollBackHasEndedAndTheLevelSettled) {
     Play("W");
     Controller().RewindButton();
     EXPECT_TRUE(PlayerScript::restrictAllInput);
@@ -68,17 +67,16 @@ TEST_F(RewindDriver, InputStaysBlockedUntilAFifthOfASecondAfterTheLastStep) {
     }
     ASSERT_GE(stepAt, 0);
     input.PressKey(Key::S, 5);  // pressed 0.1 s after the step: not read
-    while (Now() < stepAt + 0.2 - 1e-6) {
+    while (Player().rolling || Now() < stepAt + 0.2 - 1e-6) {
         EXPECT_TRUE(PlayerScript::restrictAllInput) << "at " << Now() - stepAt << " s";
         EXPECT_FALSE(Controller().allowRewind);
         Frame();
     }
-    Frame();
+    ASSERT_TRUE(RunUntilRest());
     EXPECT_FALSE(PlayerScript::restrictAllInput);
     EXPECT_TRUE(Controller().allowRewind);
-    ASSERT_FALSE(PlayerScript::allowRotate) << "the rewind roll should still be under way";
+    EXPECT_EQ(PlayerScript::moveCount, 0);
     Press(Key::D);
-    EXPECT_EQ(PlayerScript::moveQueue.size(), 1u);
     ASSERT_TRUE(RunUntilRest());
     EXPECT_EQ(PlayerCell(), Vec3Int(1, 1, 0));
     EXPECT_EQ(PlayerScript::moveCount, 1);
