@@ -234,8 +234,9 @@ void MoveableScript::SetCollidersEnabled(bool on) {
 void MoveableScript::Rewind(bool playerFell) {
     // 1.
     engine().log.Log(std::to_string(moveHistory.size()));
-    // 2. created in the move being undone: it goes where it stands
-    if (moveCountAtSpawnTime == PlayerScript::moveCount) {
+    // 2. created in the move being undone: it goes where it stands (after a
+    //    fall revert the counter is already one lower than that move's)
+    if (moveCountAtSpawnTime == PlayerScript::moveCount + (playerFell ? 1 : 0)) {
         isFall = true;
         if (rbody) rbody->isKinematic = false;
         if (disintegration) disintegration->StartCoroutine("Disintegrate");

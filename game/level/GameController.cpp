@@ -242,7 +242,7 @@ void GameController::Win() {
 
 void GameController::RewindButton() {
     // A won level stays won; one rewind at a time.
-    if (allowRewind && !rewindRunning && !isWin) StartCoroutine(Rewind(), "Rewind");
+    if (started && allowRewind && !rewindRunning && !isWin) StartCoroutine(Rewind(), "Rewind");
 }
 
 void GameController::UndoFall() {
@@ -252,7 +252,7 @@ void GameController::UndoFall() {
 
 bool GameController::ReadyForMove() {
     if (!started || rewindUndoing || !PlayerScript::allowRotate || PlayerScript::isFall) return false;
-    if (play && play->rolling) return false;
+    if (play && (play->rolling || !play->FlagsUpToDate())) return false;
     for (MoveableScript* m : moveables)
         if (m->stillMoving) return false;
     for (TeleportScript* t : teleporters)

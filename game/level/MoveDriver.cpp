@@ -21,7 +21,8 @@ constexpr double kPatience = 10.0;  // seconds of game time
 
 bool MoveDriver::Ready(Engine& engine, char letter) const {
     GameController* gc = Controller(engine);
-    if (!gc) return false;
+    // The level's controls exist once it has started (the cube has its spawn colour).
+    if (!gc || !gc->started) return false;
     bool idle = PlayerScript::allowRotate && PlayerScript::moveQueue.empty();
     bool inputRead = !PlayerScript::restrictAllInput && !gc->isWin;
     switch (letter) {

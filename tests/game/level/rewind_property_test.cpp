@@ -37,13 +37,21 @@ Json Snapshot(Engine& engine) {
     Json s = DumpLevelState(engine, false);
     s.erase("bullets");
     for (const char* k : {"justFell", "detectTeleports", "posAtPause"}) s["statics"].erase(k);
-    // A block out of play keeps falling, hidden; where it has got to is not state.
-    if (s.contains("blocks"))
-        for (auto& b : s["blocks"])
+    // A block out of play keeps falling, hidden; where it has got to is not
+    // state. One out of play with no history (a throw taken back) can never
+    // come back: it is as good as gone.
+    if (s.contains("blocks")) {
+        Json kept = Json::array();
+        for (auto& b : s["blocks"]) {
             if (b.value("isFall", false)) {
+                if (b["history"].empty() && b.value("moveCountAtSpawnTime", -2) >= 0) continue;
                 b.erase("cell");
                 b.erase("eulerY");
             }
+            kept.push_back(b);
+        }
+        s["blocks"] = kept;
+    }
     return s;
 }
 
@@ -62,7 +70,9 @@ protected:
     // Settled play of random presses, checking every rewind and redo; returns the presses given.
     std::string PlaySettled(Random& random, int presses) {
         const bool tubes = HasTubes(GetParam());
-        std::map<int, Json> states{{0, Snapshot(engine)}};
+        // By move count; -1 is the start before any launch (a rewind at count
+        // 0 takes back the launches made there).
+        std::map<int, Json> states{{-1, Snapshot(engine)}, {0, Snapshot(engine)}};
         std::string played;
         for (int step = 0; step < presses && !Controller().isWin; ++step) {
             char letter;
@@ -82,15 +92,17 @@ protected:
             const std::string where = "build " + std::to_string(GetParam()) + " after " + played;
             if (letter == 'Z') {
                 EXPECT_EQ(now, std::max(0, before - 1)) << where;
-                EXPECT_EQ(Snapshot(engine), states[now]) << "rewind, " << where;
+                const Json& expected = before == 0 ? states[-1] : states[now];
+                EXPECT_EQ(Json::diff(expected, Snapshot(engine)), Json::array()) << "rewind, " << where;
+                if (before == 0) states[0] = states[-1];
             } else if (letter == 'Y' && now == before + 1) {
-                EXPECT_EQ(Snapshot(engine), states[now]) << "redo, " << where;
-            } else if (letter == 'R' || now != before) {
+                EXPECT_EQ(Json::diff(states[now], Snapshot(engine)), Json::array()) << "redo, " << where;
+            } else if (now != before || (letter == 'R' && Snapshot(engine) != states[now])) {
                 // A new step (a move, or a launch joining the move before it): what was undone is gone.
                 for (auto it = states.upper_bound(now); it != states.end();) it = states.erase(it);
                 states[now] = Snapshot(engine);
             } else {
-                EXPECT_EQ(Snapshot(engine), states[now]) << "a press that counted no move changed the level, " << where;
+                EXPECT_EQ(Json::diff(states[now], Snapshot(engine)), Json::array()) << "a press that counted no move changed the level, " << where;
             }
         }
         return played;
@@ -110,7 +122,26 @@ TEST_P(RewindProperty, RewindAndRedoGiveBackTheLevelAtRestAndQuickPlayEndsAsSett
         LoadBuildIndex(GetParam());
         Play(played);
         Json quick = Snapshot(engine);
-        EXPECT_EQ(Json::diff(settled, quick), Json::array()) << "build " << GetParam() << ": quick play of " << played;
+        if (quick == settled) continue;
+        // Name the shortest prefix whose quick play already differs.
+        size_t n = 1;
+        for (; n < played.size(); ++n) {
+            ResetGameStatics();
+            LoadBuildIndex(GetParam());
+            ASSERT_TRUE(RunUntilRest());
+            for (char c : played.substr(0, n)) Play(std::string(1, c));
+            Json slow = Snapshot(engine);
+            ResetGameStatics();
+            LoadBuildIndex(GetParam());
+            Play(played.substr(0, n));
+            if (Snapshot(engine) != slow) {
+                quick = Snapshot(engine);
+                settled = slow;
+                break;
+            }
+        }
+        ADD_FAILURE() << "build " << GetParam() << ": quick play of " << played.substr(0, n)
+                      << " ends elsewhere than settled play: " << Json::diff(settled, quick).dump();
     }
 }
 
