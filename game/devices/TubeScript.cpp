@@ -32,7 +32,7 @@ void TubeScript::Start() {
 void TubeScript::Update() {
     Engine& e = engine();
     if (!e.input.GetKeyDown(Key::R) || PlayerScript::restrictAllInput || e.time.timeScale == 0.0f) return;
-    if (game && game->isWin) return;
+    if (game && (game->isWin || game->rewindRunning)) return;
     launchPending = true;
     keyPressFrame = e.time.frameCount;
     launchAfter = PlayerScript::movesTaken + static_cast<int64_t>(PlayerScript::moveQueue.size());

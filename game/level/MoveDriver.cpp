@@ -24,7 +24,7 @@ bool MoveDriver::Ready(Engine& engine, char letter) const {
     // The level's controls exist once it has started (the cube has its spawn colour).
     if (!gc || !gc->started) return false;
     bool idle = PlayerScript::allowRotate && PlayerScript::moveQueue.empty();
-    bool inputRead = !PlayerScript::restrictAllInput && !gc->isWin;
+    bool inputRead = !PlayerScript::restrictAllInput && !gc->isWin && !gc->rewindRunning;
     switch (letter) {
         case 'W': case 'A': case 'S': case 'D': case 'R':
             // As soon as the keys are read: a move given before the level has

@@ -75,7 +75,8 @@ void PlayerScript::OnDestroy() {
 // ------------------------------------------------------------ 2. per frame
 
 void PlayerScript::Update() {
-    if (!restrictAllInput && !(game && game->isWin)) {
+    // While a rewind runs no key is read, whatever a landing meanwhile frees.
+    if (!restrictAllInput && !(game && (game->isWin || game->rewindRunning))) {
         KeyboardControl();
         if (!isKeyboard) UpdateFingers();
     }

@@ -17,6 +17,7 @@
 #include "platform/storage/file_util.h"
 #include "support/level_fixture.h"
 
+#include <cstdlib>
 #include <map>
 
 namespace tumble::testing {
@@ -110,8 +111,12 @@ protected:
 };
 
 TEST_P(RewindProperty, RewindAndRedoGiveBackTheLevelAtRestAndQuickPlayEndsAsSettledPlay) {
-    Random random(1000u + static_cast<uint32_t>(GetParam()));
-    for (int round = 0; round < 3; ++round) {
+    // TUMBLE_REWIND_ROUNDS and TUMBLE_REWIND_SEED widen the search beyond the default sample.
+    const char* roundsEnv = std::getenv("TUMBLE_REWIND_ROUNDS");
+    const char* seedEnv = std::getenv("TUMBLE_REWIND_SEED");
+    const int rounds = roundsEnv ? std::max(1, std::atoi(roundsEnv)) : 3;
+    Random random((seedEnv ? static_cast<uint32_t>(std::atoi(seedEnv)) : 1000u) + static_cast<uint32_t>(GetParam()));
+    for (int round = 0; round < rounds; ++round) {
         ResetGameStatics();
         LoadBuildIndex(GetParam());
         ASSERT_TRUE(RunUntilRest());
