@@ -107,6 +107,8 @@ void GameController::ResetPlayerFlags() {
     PlayerScript::allowRight = PlayerScript::allowLeft = PlayerScript::allowBack = PlayerScript::allowForward = true;
     PlayerScript::allowRotate = true;
     PlayerScript::restrictAllInput = false;
+    // A move pressed just before is not carried into the fresh level.
+    PlayerScript::moveQueue.clear();
 }
 
 void GameController::Restart() {

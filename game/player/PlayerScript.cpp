@@ -47,6 +47,7 @@ void PlayerScript::Start() {
     allowRight = allowLeft = allowBack = allowForward = true;
     restrictAllInput = false;
     moveCount = 0;
+    changeKey = 0;
     if (game) game->UpdateMoveCountText();
 
     Transform* body = transform().GetChild(0);

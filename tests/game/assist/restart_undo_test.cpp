@@ -15,6 +15,8 @@ protected:
         ASSERT_TRUE(Controller().warningPanel->activeSelf()) << "the restart asks first";
         Controller().OnYesButton();
         Frame();
+        // The restarted level takes its controls once it has started.
+        Frame();
     }
 };
 
@@ -66,6 +68,7 @@ TEST_F(RestartUndo, TheSpaceKeyRestartCanBeUndoneToo) {
     Play(StoredSolution(level).substr(0, 4) + "Z");
     Json before = State();
     Press(Key::Space);
+    Frame();
     Frame();
     ASSERT_EQ(PlayerScript::moveCount, 0);
     Assist().UndoRestartButton();
