@@ -237,6 +237,8 @@ void MoveableScript::Rewind(bool playerFell) {
     // 2. created in the move being undone: it goes where it stands (after a
     //    fall revert the counter is already one lower than that move's)
     if (moveCountAtSpawnTime == PlayerScript::moveCount + (playerFell ? 1 : 0)) {
+        // Taken back with its throw, it has no past a later rewind could bring back.
+        moveHistory.clear();
         isFall = true;
         if (rbody) rbody->isKinematic = false;
         if (disintegration) disintegration->StartCoroutine("Disintegrate");
