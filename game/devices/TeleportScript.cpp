@@ -29,7 +29,9 @@ Vec3 TeleportScript::PadCell() const {
     return GameController::RoundedPos(marker ? marker->position() : transform().position());
 }
 
-void TeleportScript::Update() {
+void TeleportScript::Update() { DeriveArming(); }
+
+void TeleportScript::DeriveArming() {
     // Standing still, the arming is what the board shows: the pad the cube
     // stands on is disarmed, every other one armed. So it is the same after
     // a rewind or a redo as it was when the level last stood there.
@@ -79,6 +81,7 @@ Task TeleportScript::Teleport() {
     Transform* arrival = targetTransform.Get();
     if (cube && arrival) cube->SetPosition(arrival->position());
     if (PlayerScript* p = play.Get()) p->DeriveDirectionFlags();
+    if (TeleportScript* target = targetScript.Get()) target->allowTeleport = false;
 }
 
 bool TeleportScript::IsTeleporting() const { return engine().scheduler().CountOf(this, "Teleport") > 0; }

@@ -39,6 +39,8 @@ public:
 
     void Start() override;
     void Update() override;
+    // Armed unless the cube stands on the pad; only while the cube stands still.
+    void DeriveArming();
     void OnTriggerEnter(Collider& other) override;
     void OnTriggerExit(Collider& other) override;
     // A Teleport task of this pad is still waiting (the level is not at rest).

@@ -265,6 +265,10 @@ bool GameController::ReadyForMove() {
     return engine().scheduler().CountNamed("resetMoveablesDestroyOnObstructedLandingDelayed") == 0;
 }
 
+void GameController::DeriveArming() {
+    for (TeleportScript* t : teleporters) t->DeriveArming();
+}
+
 bool GameController::AtRest() {
     if (rewindRunning || !PlayerScript::moveQueue.empty()) return false;
     for (TubeScript* t : tubes)
@@ -361,6 +365,7 @@ Task GameController::RewindMove(bool fallByItself) {
     rewindUndoing = false;
     PlayerScript::currentlyRewinding = false;
     if (play) play->DeriveDirectionFlags();
+    DeriveArming();
     if (!fallByItself) {
         rewindRunning = false;
         allowRewind = !isWin;

@@ -96,6 +96,8 @@ public:
     // At rest, and nothing asked for waits: no queued move, no launch
     // pressed, no rewind asked for.
     bool AtRest();
+    // Every pad's arming, taken from where the cube stands.
+    void DeriveArming();
     // The R key was pressed behind no more queued moves than have started:
     // its launch goes before the next queued move.
     bool LaunchDue() const;

@@ -211,6 +211,7 @@ Task PlayerScript::MoveInDirection(Direction direction, int height, bool isRewin
     rolling = false;
     allowRotate = true;
     if (!isFall) DeriveDirectionFlags();
+    if (game) game->DeriveArming();
 }
 
 // ------------------------------------------------------------ 5. quarter turn

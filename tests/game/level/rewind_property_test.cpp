@@ -74,6 +74,8 @@ protected:
         // By move count; -1 is the start before any launch (a rewind at count
         // 0 takes back the launches made there).
         std::map<int, Json> states{{-1, Snapshot(engine)}, {0, Snapshot(engine)}};
+        // The level at each count as it stood before a rewind took it back: what a redo gives back.
+        std::map<int, Json> undone;
         std::string played;
         for (int step = 0; step < presses && !Controller().isWin; ++step) {
             char letter;
@@ -85,6 +87,7 @@ protected:
                 if (letter == 'Y' && !CanRedo()) letter = 'Z';
             }
             const int before = PlayerScript::moveCount;
+            if (letter == 'Z') undone[before] = states[before];
             played += letter;
             Play(std::string(1, letter));
             if (Controller().isWin) break;
@@ -96,8 +99,11 @@ protected:
                 const Json& expected = before == 0 ? states[-1] : states[now];
                 EXPECT_EQ(Json::diff(expected, Snapshot(engine)), Json::array()) << "rewind, " << where;
                 if (before == 0) states[0] = states[-1];
-            } else if (letter == 'Y' && now == before + 1) {
-                EXPECT_EQ(Json::diff(states[now], Snapshot(engine)), Json::array()) << "redo, " << where;
+            } else if (letter == 'Y') {
+                // A redo of a move, or of launches made before the first move.
+                EXPECT_TRUE(undone.count(now)) << where;
+                EXPECT_EQ(Json::diff(undone[now], Snapshot(engine)), Json::array()) << "redo, " << where;
+                states[now] = undone[now];
             } else if (now != before || (letter == 'R' && Snapshot(engine) != states[now])) {
                 // A new step (a move, or a launch joining the move before it): what was undone is gone.
                 for (auto it = states.upper_bound(now); it != states.end();) it = states.erase(it);
