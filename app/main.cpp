@@ -52,6 +52,10 @@ int main(int argc, char** argv) {
     options.headless = true;
 #endif
     Engine engine;
+    if (options.windowWidth > 0) {
+        engine.screenWidth = options.windowWidth;
+        engine.screenHeight = options.windowHeight;
+    }
     // Headless runs keep the log for --dump-state; the desktop echoes it.
     engine.log.SetEcho(!options.headless || !options.dumpState);
     if (!Boot(engine, options, argc > 0 ? argv[0] : "tumble", why)) {
@@ -109,6 +113,10 @@ int main(int argc, char** argv) {
 #ifdef TUMBLE_HAS_WINDOW
         DesktopOptions d;
         d.screenshot = options.screenshot;
+        if (options.windowWidth > 0) {
+            d.width = options.windowWidth;
+            d.height = options.windowHeight;
+        }
         d.frames = options.frames.value_or(-1);
         d.benchFrames = options.benchFrames.value_or(0);
         if (driver) d.scripted = &scripted;

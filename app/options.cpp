@@ -13,7 +13,7 @@ bool ToLong(const std::string& s, long& out) {
 
 const char* UsageLine() {
     return "usage: tumble [--level N] [--data-dir DIR] [--content DIR] [--headless] [--moves WASDZRKLY|@solution] "
-           "[--frames N] [--dump-state] [--screenshot FILE] [--capture-previews] [--bench-frames N] [--page N]";
+           "[--frames N] [--dump-state] [--screenshot FILE] [--capture-previews] [--bench-frames N] [--page N] [--window WxH]";
 }
 
 bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string& why) {
@@ -72,6 +72,18 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
         } else if (a == "--page") {
             if (!number(n, 0)) return false;
             o.page = static_cast<int>(n);
+        } else if (a == "--window") {
+            std::string v;
+            if (!value(v)) return false;
+            size_t x = v.find_first_of("xX");
+            long w = 0, h = 0;
+            if (x == std::string::npos || !ToLong(v.substr(0, x), w) || !ToLong(v.substr(x + 1), h) || w < 1 ||
+                h < 1 || w > 16384 || h > 16384) {
+                why = "--window takes a size WIDTHxHEIGHT in pixels (1 to 16384 each), not \"" + v + "\"";
+                return false;
+            }
+            o.windowWidth = static_cast<int>(w);
+            o.windowHeight = static_cast<int>(h);
         } else {
             why = "unknown option \"" + a + "\"";
             return false;

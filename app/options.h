@@ -22,6 +22,8 @@ struct Options {
     std::optional<long> benchFrames;
     std::optional<int> page;
     bool web = false;
+    int windowWidth = 0;   // --window WxH; 0 keeps the default size
+    int windowHeight = 0;
 };
 
 bool ParseOptions(const std::vector<std::string>& args, Options& out, std::string& why);
