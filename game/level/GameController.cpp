@@ -63,7 +63,7 @@ void GameController::Start() {
     e.time.timeScale = 1.0f;
     save = LevelRoot().GetComponent<SaveScript>();
     currentSceneIndex = e.activeBuildIndex();
-    if (levelNameText) levelNameText->text = "Level " + std::to_string(currentSceneIndex - 1);
+    ShowLevelName();
     Show(pausePanel, false);
     Show(warningPanel, false);
     Show(nextLevelButton, false);
@@ -79,7 +79,20 @@ Task GameController::frameAfterStart() {
     if (PlayerScript::playerColorCon) PlayerScript::playerColorCon->SetColor(playerSpawnColorIndex);
 }
 
+void GameController::ShowLevelName() {
+    if (levelNameText)
+        levelNameText->text =
+            "Level " + std::to_string(currentSceneIndex - 1) + (progressNotSaved ? " - progress not saved" : "");
+}
+
 void GameController::Update() {
+    // A failed settings write keeps its values for the next try; until one
+    // succeeds the level's title says the progress is not on disk.
+    bool unsaved = engine().settings().saveFailed() || engine().extras().saveFailed();
+    if (unsaved != progressNotSaved) {
+        progressNotSaved = unsaved;
+        ShowLevelName();
+    }
     const InputState& in = engine().input;
     if (in.GetKeyDown(Key::Space)) Restart();
     if (in.GetKeyDown(Key::F)) LoadNextLevel();

@@ -53,6 +53,8 @@ public:
     int lastStars = 0;
     // The last save could not be written; the notice says so.
     bool saveFailed = false;
+    // The settings could not be written; the level's title says so.
+    bool progressNotSaved = false;
 
     void Awake() override;
     void Start() override;
@@ -96,6 +98,7 @@ public:
 
 private:
     void SpawnPlayer();
+    void ShowLevelName();
     Task frameAfterStart();
     static void ResetPlayerFlags();
 };
