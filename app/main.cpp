@@ -135,5 +135,9 @@ int main(int argc, char** argv) {
 #endif
     }
     if (options.dumpState) std::printf("%s\n", DumpLevelState(engine).dump(2).c_str());
+    if (driver && !driver->failure().empty()) {
+        std::fprintf(stderr, "tumble: --moves: %s\n", driver->failure().c_str());
+        if (status == 0) status = 1;
+    }
     return status;
 }

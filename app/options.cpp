@@ -1,6 +1,7 @@
 #include "app/options.h"
 
 #include <charconv>
+#include <limits>
 
 namespace tumble {
 
@@ -27,11 +28,14 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
             out = args[++i];
             return true;
         };
+        // Whole, and inside an int: a value beyond it would wrap to another.
         auto number = [&](long& out, long min) {
+            const long max = std::numeric_limits<int>::max();
             std::string v;
             if (!value(v)) return false;
-            if (!ToLong(v, out) || out < min) {
-                why = a + " takes a whole number of at least " + std::to_string(min) + ", not \"" + v + "\"";
+            if (!ToLong(v, out) || out < min || out > max) {
+                why = a + " takes a whole number from " + std::to_string(min) + " to " + std::to_string(max) + ", not \"" +
+                      v + "\"";
                 return false;
             }
             return true;
