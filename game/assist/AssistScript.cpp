@@ -223,6 +223,20 @@ bool AssistScript::CanRedo() const {
            e.scheduler().CountNamed("resetMoveablesDestroyOnObstructedLandingDelayed") == 0;
 }
 
+void AssistScript::OnLevelLoaded() {
+    if (game_ && game_->play) timeline_.Loaded(game_->play->moveHistory);
+    replay_.Stop();
+    hintWanted_ = false;
+    search_.Cancel();
+    HideHint();
+    Say("");
+    pendingLaunches_ = 0;
+    undoing_ = false;
+    undoActions_.clear();
+    undoRedo_.clear();
+    Show(undoRestartButton, false);
+}
+
 void AssistScript::RedoButton() {
     if (!CanRedo()) return;
     TimelineStep s = timeline_.TakeRedo();

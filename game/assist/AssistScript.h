@@ -69,6 +69,9 @@ public:
     void UndoRestartButton();
     void HintButton();
     void WatchSolutionButton();
+    // A saved level was loaded: nothing to redo, no hint, no replay, no
+    // restart to undo; the moves so far are the loaded history.
+    void OnLevelLoaded();
 
     // The redo control would work now: something to redo, and a move key would be taken.
     bool CanRedo() const;

@@ -49,6 +49,10 @@ public:
     void OnTriggerExit(Collider& other) override;
 
     void CheckCollider(Collider& other);
+
+    // For a save and its load: whether a one-use button has been used.
+    bool used() const { return isUsed; }
+    void SetUsed(bool used) { isUsed = used; }
 };
 
 }  // namespace tumble

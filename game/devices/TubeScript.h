@@ -57,6 +57,15 @@ public:
     int LiveObjects() const;
     bool IsLaunching() const { return launchesInFlight > 0; }
 
+    // For a load: ends every launch in flight (the blocks go with the
+    // level's other blocks) and forgets their lock on play.
+    void AbandonLaunches();
+    // For a save and its load: whether a block's root was made by this tube,
+    // and taking a re-created block back as one of its own, so that it
+    // counts against the quota again.
+    bool Made(const GameObject& root) const;
+    void Adopt(GameObject& root);
+
 private:
     // From obj's current position to targetPos, in single precision. Roots
     // of negative values give NaN; Launch refuses such results.

@@ -3,6 +3,7 @@
 #include "game/devices/ColorController.h"
 #include "game/player/PlayerScript.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/physics_world.h"
 #include "platform/scene/game_object.h"
 
 namespace tumble {
@@ -53,6 +54,23 @@ Task DetectorScript::SetAllowDirection(std::string name, bool on) {
     // 5.
     PlayerScript::restrictAllInput = false;
     if (bool* flag = FlagNamed(name)) *flag = on;
+}
+
+void DetectorScript::SetFlagsFromOverlaps(GameObject& cube, const PhysicsWorld& physics) {
+    PlayerScript::allowForward = PlayerScript::allowBack = PlayerScript::allowLeft = PlayerScript::allowRight = true;
+    const ColorController* player = PlayerScript::playerColorCon;
+    for (DetectorScript* d : cube.GetComponentsInChildren<DetectorScript>()) {
+        bool* flag = FlagNamed(d->gameObject().name);
+        Collider* own = d->gameObject().GetComponent<Collider>();
+        if (!flag || !own) continue;
+        for (Collider* other : physics.OverlapsOf(*own)) {
+            const GameObject& o = other->gameObject();
+            if (o.layer != kObstacleLayer) continue;
+            const ColorController* gate = o.tag == "Gate" ? o.GetComponent<ColorController>() : nullptr;
+            if (o.tag == "Gate" && gate && player && gate->thisColorIndex == player->thisColorIndex) continue;
+            *flag = false;
+        }
+    }
 }
 
 }  // namespace tumble

@@ -17,12 +17,21 @@
 
 namespace tumble {
 
+class PhysicsWorld;
+
 class DetectorScript : public BehaviourOf<DetectorScript> {
 public:
     static constexpr int kObstacleLayer = 9;
 
     void OnTriggerEnter(Collider& other) override;
     void OnTriggerExit(Collider& other) override;
+
+    // The four direction flags as the detectors below `cube` see the board
+    // now (their overlaps as of the last physics step), as their own entries
+    // would leave them at rest: closed by an obstacle, or by a gate of
+    // another colour than the player's. A side without a detector is open.
+    // Used where the cube is put on a cell rather than rolled there.
+    static void SetFlagsFromOverlaps(GameObject& cube, const PhysicsWorld& physics);
 
 private:
     Task SetAllowDirection(std::string name, bool on);
