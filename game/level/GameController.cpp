@@ -162,7 +162,8 @@ Task GameController::SaveAndLoadCooldown(bool isSave) {
     PlayerScript::moveQueue.clear();
     Show(pausePanel, false);
     Show(saveLoadCooldownPanel, true);
-    if (saveLoadText) saveLoadText->text = isSave ? (saveFailed ? "Save failed" : "Saving...") : "Loading...";
+    if (saveLoadText)
+        saveLoadText->text = !isSave ? "Loading..." : saveFailed ? "Save failed" : savedAsAtRest ? "Saving as before this move..." : "Saving...";
     // 2. real time: the notice stays up while the game runs again
     co_await WaitForSecondsRealtime{saveWaitDuration};
     // 3.

@@ -55,6 +55,9 @@ public:
     bool saveFailed = false;
     // The settings could not be written; the level's title says so.
     bool progressNotSaved = false;
+    // The last save was made mid-move and holds the level as it stood at its
+    // last rest; the notice says so.
+    bool savedAsAtRest = false;
 
     void Awake() override;
     void Start() override;
