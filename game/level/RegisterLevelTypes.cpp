@@ -2,6 +2,7 @@
 #include "game/level/DontDestroyOnLoadScript.h"
 #include "game/level/GameController.h"
 #include "game/level/HudScript.h"
+#include "game/level/SoundScript.h"
 #include "platform/scene/component_registry.h"
 
 namespace tumble {
@@ -29,6 +30,9 @@ void RegisterLevelTypes(ComponentRegistry& r) {
         .Field("bestNumMoves", &GameController::bestNumMoves);
     r.Add<DontDestroyOnLoadScript>("DontDestroyOnLoadScript");
     r.Add<HudScript>("HudScript");
+    r.Add<SoundScript>("SoundScript")
+        .Field("firstStarDelay", &SoundScript::firstStarDelay)
+        .Field("starInterval", &SoundScript::starInterval);
     r.Add<AddToAllowedLocations>("AddToAllowedLocations")
         .Field("yOffset", &AddToAllowedLocations::yOffset)
         .Field("walkable", &AddToAllowedLocations::walkable);
