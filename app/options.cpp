@@ -14,7 +14,8 @@ bool ToLong(const std::string& s, long& out) {
 
 const char* UsageLine() {
     return "usage: tumble [--level N] [--data-dir DIR] [--content DIR] [--headless] [--moves WASDZRKLY|@solution] "
-           "[--frames N] [--dump-state] [--screenshot FILE] [--capture-previews] [--bench-frames N] [--page N] [--window WxH]";
+           "[--frames N] [--dump-state] [--screenshot FILE] [--capture-previews] [--bench-frames N] [--page N] [--window WxH] "
+           "[--hint]";
 }
 
 bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string& why) {
@@ -73,6 +74,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
         } else if (a == "--bench-frames") {
             if (!number(n, 1)) return false;
             o.benchFrames = n;
+        } else if (a == "--hint") {
+            o.hint = true;
         } else if (a == "--page") {
             if (!number(n, 0)) return false;
             o.page = static_cast<int>(n);
