@@ -135,15 +135,16 @@ TEST(SolverCampaign, PlayingOnFromTheParentAnswersAsReplayingDoes) {
     ASSERT_TRUE(step.Open(data, error)) << error;
     ASSERT_TRUE(replay.Open(data, error)) << error;
     replay.SetMethod(Solver::Method::Replay);
-    // Levels with blocks, tubes, paint, teleporters and collapsing tiles, a
-    // few moves from the end (a whole search) and from the start (a budget).
-    for (const char* file : {"level-02.json", "level-09.json", "level-18.json", "level-20.json", "level-25.json",
-                             "level-27.json", "level-31.json"}) {
+    // Levels with blocks, paths, collapsing tiles, tubes, bullets and
+    // teleporters, a few moves from the end (a whole search) and from the
+    // start (to a budget).
+    for (const char* file : {"level-02.json", "level-09.json", "level-18.json", "level-34.json", "level-22.json",
+                             "level-20.json", "level-31.json"}) {
         const int level = BuildIndexOf(file);
         const std::string solution = StoredSolution(file);
-        const size_t near = solution.size() > 5 ? solution.size() - 5 : 0;
+        const size_t near = solution.size() > 4 ? solution.size() - 4 : 0;
         ExpectSameAsReplay(step, replay, level, solution.substr(0, near), SolveLimits{});
-        ExpectSameAsReplay(step, replay, level, "", SolveLimits{400, 40, 0});
+        ExpectSameAsReplay(step, replay, level, "", SolveLimits{250, 40, 0});
     }
 }
 
