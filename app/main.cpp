@@ -14,8 +14,10 @@
 #include "platform/window/desktop.h"
 #endif
 
+#include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace tumble {
@@ -36,6 +38,34 @@ int RunHeadless(Engine& engine, const Options& o, ScriptedInput& input, MoveDriv
     return 0;
 }
 
+// Asks for a hint as the H key does, runs frames until it is answered, and
+// prints it as one JSON object.
+int PrintHint(Engine& engine) {
+    auto* assist = engine.FindObjectOfType<AssistScript>();
+    if (!assist) {
+        std::fprintf(stderr, "tumble: --hint: this scene has no level to hint at\n");
+        return 2;
+    }
+    assist->HintButton();
+    // Ten minutes of frames at most; a search on a worker is waited for, not hurried.
+    for (long i = 0; assist->HintSearching() && i < 60L * 600; ++i) {
+        engine.Frame(kFixedFrameTime);
+        if (assist->HintSearching()) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    const AssistScript::HintAnswer& a = assist->lastHint();
+    nlohmann::ordered_json out;
+    out["hint"] = a.move ? nlohmann::ordered_json(std::string(1, a.move)) : nlohmann::ordered_json(nullptr);
+    out["states"] = a.states;
+    out["seconds"] = a.seconds;
+    out["onPath"] = a.onPath;
+    if (!a.move) {
+        out["text"] = a.text;
+        if (a.rewinds > 0) out["rewinds"] = a.rewinds;
+    }
+    std::printf("%s\n", out.dump().c_str());
+    return 0;
+}
+
 }  // namespace
 }  // namespace tumble
 
@@ -51,7 +81,12 @@ int main(int argc, char** argv) {
 #ifndef TUMBLE_HAS_WINDOW
     options.headless = true;
 #endif
+    if (options.hint) options.headless = true;  // an answer on the command line, not a window
     Engine engine;
+    if (options.windowWidth > 0) {
+        engine.screenWidth = options.windowWidth;
+        engine.screenHeight = options.windowHeight;
+    }
     // Headless runs keep the log for --dump-state; the desktop echoes it.
     engine.log.SetEcho(!options.headless || !options.dumpState);
     if (!Boot(engine, options, argc > 0 ? argv[0] : "tumble", why)) {
@@ -105,10 +140,15 @@ int main(int argc, char** argv) {
     if (options.headless) {
         engine.SetInputSource(&scripted);
         status = RunHeadless(engine, options, scripted, driver.get());
+        if (status == 0 && options.hint) status = PrintHint(engine);
     } else {
 #ifdef TUMBLE_HAS_WINDOW
         DesktopOptions d;
         d.screenshot = options.screenshot;
+        if (options.windowWidth > 0) {
+            d.width = options.windowWidth;
+            d.height = options.windowHeight;
+        }
         d.frames = options.frames.value_or(-1);
         d.benchFrames = options.benchFrames.value_or(0);
         if (driver) d.scripted = &scripted;
@@ -127,5 +167,9 @@ int main(int argc, char** argv) {
 #endif
     }
     if (options.dumpState) std::printf("%s\n", DumpLevelState(engine).dump(2).c_str());
+    if (driver && !driver->failure().empty()) {
+        std::fprintf(stderr, "tumble: --moves: %s\n", driver->failure().c_str());
+        if (status == 0) status = 1;
+    }
     return status;
 }

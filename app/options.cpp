@@ -1,6 +1,7 @@
 #include "app/options.h"
 
 #include <charconv>
+#include <limits>
 
 namespace tumble {
 
@@ -13,7 +14,8 @@ bool ToLong(const std::string& s, long& out) {
 
 const char* UsageLine() {
     return "usage: tumble [--level N] [--data-dir DIR] [--content DIR] [--headless] [--moves WASDZRKLY|@solution] "
-           "[--frames N] [--dump-state] [--screenshot FILE] [--capture-previews] [--bench-frames N] [--page N]";
+           "[--frames N] [--dump-state] [--screenshot FILE] [--capture-previews] [--bench-frames N] [--page N] [--window WxH] "
+           "[--hint]";
 }
 
 bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string& why) {
@@ -27,11 +29,14 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
             out = args[++i];
             return true;
         };
+        // Whole, and inside an int: a value beyond it would wrap to another.
         auto number = [&](long& out, long min) {
+            const long max = std::numeric_limits<int>::max();
             std::string v;
             if (!value(v)) return false;
-            if (!ToLong(v, out) || out < min) {
-                why = a + " takes a whole number of at least " + std::to_string(min) + ", not \"" + v + "\"";
+            if (!ToLong(v, out) || out < min || out > max) {
+                why = a + " takes a whole number from " + std::to_string(min) + " to " + std::to_string(max) + ", not \"" +
+                      v + "\"";
                 return false;
             }
             return true;
@@ -69,9 +74,23 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
         } else if (a == "--bench-frames") {
             if (!number(n, 1)) return false;
             o.benchFrames = n;
+        } else if (a == "--hint") {
+            o.hint = true;
         } else if (a == "--page") {
             if (!number(n, 0)) return false;
             o.page = static_cast<int>(n);
+        } else if (a == "--window") {
+            std::string v;
+            if (!value(v)) return false;
+            size_t x = v.find_first_of("xX");
+            long w = 0, h = 0;
+            if (x == std::string::npos || !ToLong(v.substr(0, x), w) || !ToLong(v.substr(x + 1), h) || w < 1 ||
+                h < 1 || w > 16384 || h > 16384) {
+                why = "--window takes a size WIDTHxHEIGHT in pixels (1 to 16384 each), not \"" + v + "\"";
+                return false;
+            }
+            o.windowWidth = static_cast<int>(w);
+            o.windowHeight = static_cast<int>(h);
         } else {
             why = "unknown option \"" + a + "\"";
             return false;

@@ -21,7 +21,10 @@ struct Options {
     bool capturePreviews = false;
     std::optional<long> benchFrames;
     std::optional<int> page;
+    bool hint = false;
     bool web = false;
+    int windowWidth = 0;   // --window WxH; 0 keeps the default size
+    int windowHeight = 0;
 };
 
 bool ParseOptions(const std::vector<std::string>& args, Options& out, std::string& why);

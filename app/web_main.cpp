@@ -25,6 +25,7 @@
 #ifdef TUMBLE_HAS_WINDOW
 #include "platform/ui/widget_pointer.h"
 #include "platform/window/audio_player.h"
+#include "platform/window/effect_player.h"
 #include "platform/window/gl_renderer.h"
 #endif
 
@@ -177,6 +178,7 @@ struct WebApp {
 #ifdef TUMBLE_HAS_WINDOW
     std::unique_ptr<GlRenderer> renderer;
     std::unique_ptr<AudioPlayer> audio;
+    std::unique_ptr<EffectPlayer> effects;  // after audio: goes first, while its context lives
 #endif
     std::unique_ptr<MoveDriver> driver;
     std::string queuedMoves;
@@ -224,6 +226,7 @@ Vec2 CanvasPixels(long x, long y) {
 void StartSoundOnFirstGesture() {
 #ifdef TUMBLE_HAS_WINDOW
     if (!app->audio) app->audio = std::make_unique<AudioPlayer>();
+    if (!app->effects) app->effects = std::make_unique<EffectPlayer>();
 #endif
 }
 
@@ -335,6 +338,7 @@ void Frame() {
     a.engine.Frame(dt);
 #ifdef TUMBLE_HAS_WINDOW
     if (a.audio) a.audio->Update(a.engine);
+    if (a.effects) a.effects->Update(a.engine);
 #endif
     if (a.driver && a.driver->Finished(a.engine)) a.driver.reset();
     if (++a.frames == 1) js_first_frame();

@@ -2,10 +2,11 @@
 // game/assist/Solver): prints the shortest winning move string, the number
 // of states explored and the states per second.
 //
-//   solve --level N [--content DIR] [--max-states N] [--max-depth N] [--moves WASD] [--jobs N]
+//   solve --level N [--content DIR] [--max-states N] [--max-depth N] [--moves WASD] [--jobs N] [--replay]
 //
 // --moves plays those moves first and searches from where they lead;
-// --jobs plays the states on N threads (same answer, sooner).
+// --jobs plays the states on N threads (same answer, sooner); --replay
+// searches the slow way, every state replayed from a load (the reference).
 
 #include "app/boot.h"
 #include "game/assist/ParallelSolver.h"
@@ -21,7 +22,8 @@ namespace {
 
 int Usage(const char* why) {
     std::fprintf(stderr,
-                 "solve: %s\nusage: solve --level N [--content DIR] [--max-states N] [--max-depth N] [--moves WASD] [--jobs N]\n",
+                 "solve: %s\nusage: solve --level N [--content DIR] [--max-states N] [--max-depth N] [--moves WASD] [--jobs N] "
+                 "[--replay]\n",
                  why);
     return 2;
 }
@@ -30,6 +32,8 @@ int Usage(const char* why) {
 
 int main(int argc, char** argv) {
     int level = -1, jobs = 1;
+    bool replay = false;
+
     std::string contentDir, start;
     SolveLimits limits;
     for (int i = 1; i < argc; ++i) {
@@ -44,6 +48,9 @@ int main(int argc, char** argv) {
                 limits.maxStates = std::stol(next());
             else if (a == "--max-depth")
                 limits.maxDepth = std::stol(next());
+            else if (a == "--replay")
+                replay = true;
+
             else if (a == "--jobs") {
                 jobs = std::stoi(next());
                 if (jobs < 1 || jobs > 64) return Usage("--jobs takes 1 to 64");
@@ -68,6 +75,7 @@ int main(int argc, char** argv) {
     if (level < 2 || level >= solver.engine().sceneCountInBuildSettings()) return Usage("--level must name a level scene");
 
     SolveResult r;
+    if (replay) solver.SetMethod(Solver::Method::Replay);
     if (jobs == 1) {
         r = solver.Solve(level, start, limits);
     } else {
@@ -91,5 +99,9 @@ int main(int argc, char** argv) {
     }
     std::printf("states explored %ld, distinct %zu, %.0f states/s, %.1f s\n", r.explored, r.distinct,
                 r.seconds > 0 ? static_cast<double>(r.explored) / r.seconds : 0.0, r.seconds);
+    if (jobs == 1 && !replay)
+        std::printf("frames %ld (%.1f a state), loads %ld, ways back that missed %ld\n", r.frames,
+                    r.explored > 0 ? static_cast<double>(r.frames) / static_cast<double>(r.explored) : 0.0, r.reloads,
+                    r.mismatches);
     return r.outcome == SolveResult::Outcome::Solved ? 0 : 1;
 }

@@ -12,6 +12,7 @@
 #include "platform/scene/engine.h"
 
 #include <algorithm>
+#include <map>
 #include <utility>
 
 namespace tumble {
@@ -73,6 +74,11 @@ const MethodTable& AssistScript::Methods() const {
     return t;
 }
 
+WinningPaths& AssistScript::Known(const std::string& contentDir, int buildIndex) {
+    static thread_local std::map<std::pair<std::string, int>, WinningPaths> known;
+    return known[{contentDir, buildIndex}];
+}
+
 bool AssistScript::StoredSolution(Engine& engine, int buildIndex, std::string& out, std::string& error) {
     const auto& list = engine.buildList();
     if (buildIndex < 0 || buildIndex >= static_cast<int>(list.size())) {
@@ -112,6 +118,8 @@ void AssistScript::Start() {
         Show(solutionButton, false);
     }
 
+    StartTrace();
+
     // A reload of this level in this very frame: a restart, or the wish to watch.
     AssistCarry c = std::exchange(carry, AssistCarry{});
     if (c.buildIndex != buildIndex_ || c.frame != e.time.frameCount) return;
@@ -143,6 +151,14 @@ void AssistScript::LateUpdate() {
     if (!game_ || !game_->play) return;
     Engine& e = engine();
     timeline_.Observe(e, *game_->play);
+    if (trace_.searching() && trace_.Poll()) {
+        const SolveResult& r = trace_.result();
+        if (r.outcome == SolveResult::Outcome::Solved && !r.pathKeys.empty())
+            Known(e.contentDir, buildIndex_).Add(r.pathKeys, r.solution);
+        else
+            e.log.Log("AssistScript: the stored solution could not be played: " + r.error);
+        traced_ = true;
+    }
 
     if (!replay_.playing()) {
         replay_.Stop();
@@ -168,7 +184,8 @@ void AssistScript::LateUpdate() {
         --pendingLaunches_;
     }
 
-    if (hintWanted_ && Settled(e, *game_)) StartHintSearch();
+    if (!Solver::playing && Settled(e, *game_)) RecordHere();
+    if (hintWanted_ && traced_ && Settled(e, *game_)) StartHintSearch();
     if (search_.searching() && timeline_.generation() != hintGeneration_) {
         // The cube moved on: the answer would be for a position gone.
         search_.Cancel();
@@ -190,6 +207,7 @@ void AssistScript::LateUpdate() {
 
 void AssistScript::OnDestroy() {
     search_.Cancel();
+    trace_.Cancel();
     replay_.Stop();
     // The level is being left; if it is loaded again in this same frame, that was a restart.
     AssistCarry c;
@@ -224,6 +242,20 @@ bool AssistScript::CanRedo() const {
            !PlayerScript::isFall && game_->allowRewind && !game_->rewindRunning;
 }
 
+void AssistScript::OnLevelLoaded() {
+    if (game_ && game_->play) timeline_.Loaded(game_->play->moveHistory);
+    replay_.Stop();
+    hintWanted_ = false;
+    search_.Cancel();
+    HideHint();
+    Say("");
+    pendingLaunches_ = 0;
+    undoing_ = false;
+    undoActions_.clear();
+    undoRedo_.clear();
+    Show(undoRestartButton, false);
+}
+
 void AssistScript::RedoButton() {
     if (!CanRedo()) return;
     TimelineStep s = timeline_.TakeRedo();
@@ -254,6 +286,9 @@ void AssistScript::HintButton() {
     if (!game_ || game_->isWin || replay_.playing() || HintSearching()) return;
     HideHint();
     hintWanted_ = true;
+    asked_ = std::chrono::steady_clock::now();
+    answer_ = HintAnswer{};
+    if (!traced_) StartTrace();
     Say("Looking for a hint...");
 }
 
@@ -272,13 +307,53 @@ void AssistScript::WatchSolutionButton() {
 }
 
 void AssistScript::Say(const std::string& text) {
+    answer_.text = text;
     if (hintText) hintText->text = text;
+}
+
+void AssistScript::StartTrace() {
+    if (traced_ || trace_.searching() || Solver::playing) return;
+    Engine& e = engine();
+    std::string moves, why;
+    if (!HintsOffered(e.extras()) || !Known(e.contentDir, buildIndex_).empty() ||
+        !StoredSolution(e, buildIndex_, moves, why)) {
+        // Known already this session, or nothing stored: hints search from scratch.
+        traced_ = true;
+        return;
+    }
+    HintSearch::Request r;
+    r.kind = HintSearch::Request::Kind::Trace;
+    r.contentDir = e.contentDir;
+    r.buildIndex = buildIndex_;
+    for (char c : moves) r.steps.emplace_back(1, c);
+    trace_.Start(std::move(r));
+}
+
+void AssistScript::RecordHere() {
+    // Looked at once more a few frames on: the detectors next to the cube
+    // settle a frame or two after the level counts as at rest.
+    const long frame = engine().time.frameCount;
+    if (timeline_.generation() == recorded_ && frame != recordedFrame_ + 4) return;
+    if (timeline_.generation() != recorded_) recordedFrame_ = frame;
+    recorded_ = timeline_.generation();
+    const size_t n = timeline_.steps().size();
+    stepKeys_.resize(n + 1);
+    stepKeys_[n] = SolverStateKey(engine());
 }
 
 void AssistScript::StartHintSearch() {
     hintWanted_ = false;
     hintGeneration_ = timeline_.generation();
     hintStartKey_ = SolverStateKey(engine());
+    const WinningPaths& known = Known(engine().contentDir, buildIndex_);
+    if (const WinningStep* step = known.Find(hintStartKey_)) {
+        // On a known way: its next move, in this very frame.
+        answer_.onPath = true;
+        hintShown_ = true;
+        shownGeneration_ = hintGeneration_;
+        ShowMove(step->move);
+        return;
+    }
     HintSearch::Request r;
     r.contentDir = engine().contentDir;
     r.buildIndex = buildIndex_;
@@ -288,6 +363,7 @@ void AssistScript::StartHintSearch() {
     r.limits.maxStates = hintMaxStates;
     r.limits.maxDepth = hintMaxDepth;
     r.limits.maxSeconds = hintSeconds;
+    r.known = known;
     search_.Start(std::move(r));
 }
 
@@ -299,6 +375,7 @@ void AssistScript::ShowHint(const SolveResult& r) {
     }
     hintShown_ = true;
     shownGeneration_ = hintGeneration_;
+    answer_.states = r.explored;
     using Outcome = SolveResult::Outcome;
     if (r.outcome == Outcome::Failed) {
         engine().log.Log("AssistScript: hint search failed: " + r.error);
@@ -310,21 +387,25 @@ void AssistScript::ShowHint(const SolveResult& r) {
         Say("No hint for this position");
         return;
     }
-    if (r.outcome == Outcome::Unsolvable) {
-        Say("No solution from here: rewind or restart");
-        return;
-    }
-    if (r.outcome == Outcome::OutOfBudget) {
-        Say("No hint found in time");
+    if (r.outcome != Outcome::Solved) {
+        SayLost(r.outcome == Outcome::Unsolvable);
         return;
     }
     if (r.solution.empty()) {
         Say("");
         return;
     }
+    // The way found leads to a win too: the next hint along it needs no search.
+    Known(engine().contentDir, buildIndex_).Add(r.pathKeys, r.solution, r.joinedRemaining);
+    ShowMove(r.solution[0]);
+}
+
+void AssistScript::ShowMove(char move) {
+    answer_.move = move;
+    answer_.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - asked_).count();
     ++hintsUsed_;
     Direction d;
-    if (!MoveTimeline::DirectionOf(r.solution[0], d)) {
+    if (!MoveTimeline::DirectionOf(move, d)) {
         Say("Hint: launch (R)");
         return;
     }
@@ -334,6 +415,22 @@ void AssistScript::ShowHint(const SolveResult& r) {
     Vec3 at = RoundVec(game_->play->transform().position()) + Vec3(0, 0.8f, 0) + StepOf(d) * 0.25f;
     GameObject& a = engine().Instantiate(*hintArrow, at, AngleAxis(YawOf(d), {0, 1, 0}), &game_->LevelRoot());
     arrow_ = a.SelfRef();
+}
+
+void AssistScript::SayLost(bool proven) {
+    answer_.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - asked_).count();
+    // The newest state of the player's own on a known way, counted in rewinds from here.
+    const WinningPaths& known = Known(engine().contentDir, buildIndex_);
+    const size_t here = timeline_.steps().size();
+    for (size_t i = std::min(here, stepKeys_.size()); i-- > 0;)
+        if (i < here && known.Find(stepKeys_[i])) {
+            answer_.rewinds = static_cast<int>(here - i);
+            break;
+        }
+    std::string text = proven ? "No solution from here: rewind or restart" : "No way to a win found from here: rewind or restart";
+    if (answer_.rewinds == 1) text += " (1 rewind leads back to a way to win)";
+    if (answer_.rewinds > 1) text += " (" + std::to_string(answer_.rewinds) + " rewinds lead back to a way to win)";
+    Say(text);
 }
 
 void AssistScript::HideHint() {

@@ -5,9 +5,14 @@
 //     move clears the list.
 //   - Undo restart: after a restart of the level, offers to go back to where
 //     the player was, replaying their moves from the start at once.
-//   - Hint (button, H key): the next move of a shortest solution from here,
-//     as an arrow on the cube, searched for in the background within a
-//     budget; or word that the level can no longer be won from here.
+//   - Hint (button, H key): the next move towards a win, as an arrow on the
+//     cube. Once per level the stored solution is played in the background
+//     and the state after each of its moves kept: on that way (or on any
+//     way a search found earlier in the session) the hint is its next move
+//     at once. Off it, a search (its budget counted in states) looks for the
+//     nearest state on a known way and points along the way there; where
+//     none can be reached it says so, and how many rewinds lead back to a
+//     state of the player's own on a known way.
 //   - Watch solution: the level again from the start, playing its stored
 //     solution at normal speed.
 // Hints and a watched solution are named on the completion panel; a
@@ -24,6 +29,7 @@
 #include "platform/scene/template.h"
 #include "platform/ui/widgets.h"
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -47,12 +53,27 @@ public:
     Ref<GameObject> solutionButton;
     const Template* hintArrow = nullptr;
     // The hint search's budget: wall-clock seconds (0: none) and states played.
-    float hintSeconds = 10;
-    int32_t hintMaxStates = 20000;
+    float hintSeconds = 0;
+    int32_t hintMaxStates = 3000;
     int32_t hintMaxDepth = 60;
+
+    // The last hint's answer, for the command line and tests.
+    struct HintAnswer {
+        char move = '\0';     // the letter pointed at ('\0': none)
+        bool onPath = false;  // taken from a known way, without a search
+        long states = 0;      // states the search played
+        double seconds = 0;   // from the asking to the answer
+        int rewinds = -1;     // no move: rewinds back to a known way (-1: none)
+        std::string text;     // what the hint line says
+    };
+    const HintAnswer& lastHint() const { return answer_; }
+    // The stored solution has been played and its states are known (or there is none).
+    bool traced() const { return traced_; }
 
     // Kept across a reload of the same level.
     static inline thread_local AssistCarry carry;
+    // The ways to a win known in this session, by content folder and level.
+    static WinningPaths& Known(const std::string& contentDir, int buildIndex);
 
     AssistScript() = default;
     // A copy (a template made into a level) takes the level data, not the play so far.
@@ -69,6 +90,9 @@ public:
     void UndoRestartButton();
     void HintButton();
     void WatchSolutionButton();
+    // A saved level was loaded: nothing to redo, no hint, no replay, no
+    // restart to undo; the moves so far are the loaded history.
+    void OnLevelLoaded();
 
     // The redo control would work now: something to redo, and a move key would be taken.
     bool CanRedo() const;
@@ -86,8 +110,12 @@ public:
 
 private:
     void Say(const std::string& text);
+    void StartTrace();
     void StartHintSearch();
     void ShowHint(const SolveResult& r);
+    void ShowMove(char move);
+    void SayLost(bool proven);
+    void RecordHere();
     void HideHint();
     void ShowAssistsUsed();
 
@@ -96,6 +124,14 @@ private:
     MoveTimeline timeline_;
     Replay replay_;
     HintSearch search_;
+    HintSearch trace_;  // the stored solution, played once per level
+    bool traced_ = false;
+    // The key of the player's state after each number of steps, as far as seen.
+    std::vector<std::string> stepKeys_;
+    uint64_t recorded_ = ~uint64_t{0};  // the timeline generation last recorded
+    long recordedFrame_ = 0;            // the frame it was first recorded in
+    HintAnswer answer_;
+    std::chrono::steady_clock::time_point asked_;
     bool hintWanted_ = false;
     uint64_t hintGeneration_ = 0;  // the timeline the search started from
     std::string hintStartKey_;

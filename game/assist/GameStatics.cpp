@@ -1,5 +1,7 @@
 #include "game/assist/GameStatics.h"
 
+#include "game/assist/AssistScript.h"
+
 #include "game/level/GameController.h"
 #include "game/persistence/SaveScript.h"
 #include "game/player/PlayerScript.h"

@@ -5,7 +5,7 @@
 // The preview capture's camera hook is not kept: it is only armed by the
 // authoring run, which never searches for hints.
 
-#include "game/assist/AssistScript.h"
+#include "game/assist/AssistCarry.h"
 #include "game/persistence/SaveInfo.h"
 #include "game/player/MoveQueueItem.h"
 #include "platform/core/math.h"

@@ -1,7 +1,5 @@
 #include "game/assist/HintSearch.h"
 
-#include "game/assist/GameStatics.h"
-
 namespace tumble {
 
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
@@ -23,6 +21,15 @@ std::string ChooseStart(Solver& solver, const HintSearch::Request& r) {
     return r.starts.front();
 }
 
+void Begin(Solver& solver, const HintSearch::Request& r) {
+    if (r.kind == HintSearch::Request::Kind::Trace) {
+        solver.BeginTrace(r.buildIndex, r.steps);
+        return;
+    }
+    solver.SetGoals(&r.known);
+    solver.Begin(r.buildIndex, ChooseStart(solver, r), r.limits);
+}
+
 }  // namespace
 
 void HintSearch::Start(Request request) {
@@ -41,7 +48,9 @@ void HintSearch::Start(Request request) {
                 r.error = error;
             } else {
                 solver.SetCancel(&cancel_);
-                r = solver.Solve(request.buildIndex, ChooseStart(solver, request), request.limits);
+                Begin(solver, request);
+                solver.Continue(0);
+                r = solver.result();
             }
             result_ = std::move(r);
             done_.store(true, std::memory_order_release);
@@ -60,7 +69,8 @@ bool HintSearch::Poll() {
         searching_ = false;
         return true;
     }
-    // On the game thread: everything the solver's level does to the statics is undone after.
+    // On the game thread: everything the solver's level does to the statics
+    // is undone after, and the solver's own come back for its next slice.
     GameStatics game = GameStatics::Capture();
     if (!solver_ || openedFor_ != request_.contentDir) {
         solver_ = std::make_unique<Solver>();
@@ -74,12 +84,15 @@ bool HintSearch::Poll() {
             return true;
         }
         openedFor_ = request_.contentDir;
+        solverStatics_ = GameStatics{};
     }
+    solverStatics_.Restore();
     if (!begun_) {
         begun_ = true;
-        solver_->Begin(request_.buildIndex, ChooseStart(*solver_, request_), request_.limits);
+        Begin(*solver_, request_);
     }
     bool ended = solver_->Continue(kSliceSeconds);
+    solverStatics_ = GameStatics::Capture();
     game.Restore();
     if (!ended) return false;
     result_ = solver_->result();
@@ -92,6 +105,7 @@ HintSearch::~HintSearch() {
     if (solver_) {
         // Its level's last steps (the objects' destruction) run on this thread too.
         GameStatics game = GameStatics::Capture();
+        solverStatics_.Restore();
         solver_.reset();
         game.Restore();
     }

@@ -146,6 +146,13 @@ std::string MoveTimeline::Letters() const {
     return out;
 }
 
+void MoveTimeline::Loaded(const std::vector<MoveHistoryItem>& history) {
+    Rebuild(history);
+    last_ = history;
+    inRewind_ = false;
+    poppedInRewind_ = false;
+}
+
 void MoveTimeline::Rebuild(const std::vector<MoveHistoryItem>& history) {
     steps_.clear();
     const int32_t first = PlayerScript::moveCount - static_cast<int32_t>(history.size());

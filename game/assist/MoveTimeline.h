@@ -45,6 +45,9 @@ public:
     // Takes the next step to redo off the list; the move it queues is then
     // taken for the redo, not for a new move. Empty when there is none.
     TimelineStep TakeRedo();
+    // A saved level was loaded: the steps start over from its history, with
+    // nothing to redo and no redo move awaited.
+    void Loaded(const std::vector<MoveHistoryItem>& history);
 
     // Every step's letters, oldest first: the moves that replay the level to here.
     std::string Letters() const;

@@ -1,16 +1,25 @@
 #include "game/assist/Solver.h"
 
+#include "game/board/CollapseScript.h"
+#include "game/board/MoveableScript.h"
+#include "game/board/PathMapTo3D.h"
+#include "game/devices/BulletSpawnerScript.h"
 #include "game/devices/ColorController.h"
 #include "game/devices/GoalBlockScript.h"
 #include "game/devices/SpikeScript.h"
+#include "game/devices/TeleportScript.h"
+#include "game/devices/TubeScript.h"
+#include "game/level/GameController.h"
 #include "game/level/LevelState.h"
 #include "game/level/MoveDriver.h"
+#include "game/player/PlayerScript.h"
 #include "game/registration.h"
 #include "platform/data/content_loader.h"
 #include "platform/input/scripted_input.h"
 #include "platform/scene/engine.h"
 
-#include <chrono>
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 
 namespace tumble {
@@ -19,6 +28,12 @@ namespace {
 
 constexpr const char* kLetters = kSolverMoves;
 constexpr size_t kLetterCount = sizeof(kSolverMoves) - 1;
+constexpr int kSettleFrames = 3;
+
+GameController* Controller(Engine& e) {
+    GameObject* o = e.FindWithTag("GameController");
+    return o ? o->GetComponent<GameController>() : nullptr;
+}
 
 std::string KeyOf(nlohmann::json s) {
     s.erase("moveCount");
@@ -52,8 +67,8 @@ std::string KeyOf(nlohmann::json s) {
 // The level's dump leaves out the colours of spikes and goals (they keep no
 // history), but bullets repaint them, and a repainted thorn or goal opens or
 // closes the way: two states that differ only there have different futures.
-nlohmann::json WithPaintedDevices(Engine& engine, nlohmann::json s) {
-    nlohmann::json colours = nlohmann::json::array();
+std::vector<int> PaintedDevices(Engine& engine) {
+    std::vector<int> colours;
     for (SpikeScript* k : engine.FindObjectsOfType<SpikeScript>()) {
         ColorController* c = k->gameObject().GetComponent<ColorController>();
         colours.push_back(c ? c->thisColorIndex : -1);
@@ -63,8 +78,110 @@ nlohmann::json WithPaintedDevices(Engine& engine, nlohmann::json s) {
         ColorController* c = block ? block->GetComponent<ColorController>() : nullptr;
         colours.push_back(c ? c->thisColorIndex : -1);
     }
-    s["paintedDevices"] = colours;
-    return s;
+    return colours;
+}
+
+// The compact key: the same parts as the JSON key, in its order, as raw
+// bytes (floats by their bits, so two keys are equal exactly when the
+// texts are), each list led by its length.
+class KeyWriter {
+public:
+    template <typename T>
+    void Put(T v) {
+        char b[sizeof(T)];
+        std::memcpy(b, &v, sizeof(T));
+        out.append(b, sizeof(T));
+    }
+    void Flag(bool b) { out.push_back(b ? '\1' : '\0'); }
+    void Cell(Vec3Int c) {
+        Put<int32_t>(c.x);
+        Put<int32_t>(c.y);
+        Put<int32_t>(c.z);
+    }
+    void Text(const std::string& s) {
+        Put<uint32_t>(static_cast<uint32_t>(s.size()));
+        out += s;
+    }
+    std::string out;
+};
+
+std::string CompactKey(Engine& engine) {
+    KeyWriter w;
+    w.out.reserve(256);
+    // First, where a known way's lookup can find it (see WinningPaths).
+    w.Flag(PlayerScript::detectTeleports);
+    w.Put<int32_t>(engine.activeBuildIndex());
+    GameController* gc = Controller(engine);
+    w.Flag(gc && gc->isWin);
+    w.Put<int32_t>(gc && gc->isWin ? gc->lastStars : 0);
+    w.Flag(gc && gc->play);
+    if (gc && gc->play) {
+        Vec3Int c = GameController::RoundedVectorInt(gc->play->transform().position());
+        if (PlayerScript::isFall) c.y = 0;
+        w.Flag(PlayerScript::isFall);  // keeps "no height" apart from height 0
+        w.Cell(c);
+        w.Put<int32_t>(PlayerScript::playerColorCon ? PlayerScript::playerColorCon->thisColorIndex : 0);
+    }
+    w.Flag(PlayerScript::restrictAllInput);
+    w.Flag(PlayerScript::allowRotate);
+    w.Flag(PlayerScript::allowForward);
+    w.Flag(PlayerScript::allowBack);
+    w.Flag(PlayerScript::allowLeft);
+    w.Flag(PlayerScript::allowRight);
+    w.Put<uint64_t>(PlayerScript::moveQueue.size());
+    w.Flag(PlayerScript::currentlyRewinding);
+    w.Flag(PlayerScript::justFell);
+    w.Flag(PlayerScript::isFall);
+    w.Cell(PlayerScript::posAtPause);
+    w.Flag(gc != nullptr);
+    if (gc) {
+        int trueCount = 0;
+        for (auto& [k, v] : gc->allowedLocations) trueCount += v ? 1 : 0;
+        w.Put<uint64_t>(gc->allowedLocations.size());
+        w.Put<int32_t>(trueCount);
+        w.Flag(gc->allowRewind);
+        w.Put<uint32_t>(static_cast<uint32_t>(gc->moveables.size()));
+        for (MoveableScript* m : gc->moveables) {
+            w.Flag(m->isFall);
+            if (!m->isFall) {
+                Transform* root = m->transform().parent();
+                w.Cell(GameController::RoundedVectorInt((root ? *root : m->transform()).position()));
+                // As the dump holds it: a float widened to a double.
+                w.Put<double>(static_cast<double>(m->transform().eulerAngles().y));
+            }
+            w.Put<int32_t>(m->colorCon ? m->colorCon->thisColorIndex : 0);
+            w.Flag(m->stillMoving);
+        }
+        std::vector<TubeScript*> tubes = engine.FindObjectsOfType<TubeScript>();
+        w.Put<uint32_t>(static_cast<uint32_t>(tubes.size()));
+        for (TubeScript* t : tubes) {
+            w.Put<int32_t>(t->LiveObjects());
+            w.Put<int32_t>(t->maxNumberOfObjectsInGame);
+        }
+        std::vector<PathMapTo3D*> paths = engine.FindObjectsOfType<PathMapTo3D>();
+        w.Put<uint32_t>(static_cast<uint32_t>(paths.size()));
+        for (PathMapTo3D* p : paths) {
+            w.Text(p->gameObject().name);
+            w.Flag(p->currentlyEnabled);
+        }
+        std::vector<CollapseScript*> tiles = engine.FindObjectsOfType<CollapseScript>();
+        w.Put<uint32_t>(static_cast<uint32_t>(tiles.size()));
+        for (CollapseScript* c : tiles) {
+            w.Cell(GameController::RoundedVectorInt(c->OriginalPosition()));
+            w.Flag(c->Fallen());
+        }
+    }
+    std::vector<TeleportScript*> teleporters = engine.FindObjectsOfType<TeleportScript>();
+    w.Put<uint32_t>(static_cast<uint32_t>(teleporters.size()));
+    for (TeleportScript* t : teleporters) {
+        Transform* marker = t->transform().GetChild(0);
+        w.Cell(GameController::RoundedVectorInt(marker ? marker->position() : t->transform().position()));
+        w.Flag(t->allowTeleport);
+    }
+    std::vector<int> painted = PaintedDevices(engine);
+    w.Put<uint32_t>(static_cast<uint32_t>(painted.size()));
+    for (int c : painted) w.Put<int32_t>(c);
+    return std::move(w.out);
 }
 
 double Since(std::chrono::steady_clock::time_point t0) {
@@ -73,7 +190,13 @@ double Since(std::chrono::steady_clock::time_point t0) {
 
 }  // namespace
 
-std::string SolverStateKey(Engine& engine) { return KeyOf(WithPaintedDevices(engine, DumpLevelState(engine, false))); }
+std::string SolverStateKey(Engine& engine) { return CompactKey(engine); }
+
+std::string SolverStateKeyJson(Engine& engine) {
+    nlohmann::json s = DumpLevelState(engine, false);
+    s["paintedDevices"] = PaintedDevices(engine);
+    return KeyOf(std::move(s));
+}
 
 Solver::Solver() : engine_(std::make_unique<Engine>()), input_(std::make_unique<ScriptedInput>()) {}
 
@@ -105,39 +228,259 @@ void Solver::Begin(int buildIndex, std::string startMoves, SolveLimits limits) {
     limits_ = limits;
     result_ = SolveResult{};
     seen_.clear();
+    nodes_.clear();
     frontier_.clear();
-    expanding_.clear();
+    expanding_ = -1;
     nextLetter_ = 0;
+    picked_ = false;
     started_ = false;
     depthCut_ = false;
     elapsed_ = 0;
+    driver_.reset();
+    pending_ = Pending::None;
+    at_ = -1;
+    target_ = -1;
+    byRewind_ = false;
+    best_ = Best{};
+    classified_ = false;
+    frameSeconds_ = kGameFrame;
+    tracing_ = false;
+    traceSteps_.clear();
+    traceNext_ = 0;
 }
 
-Solver::Played Solver::Play(const std::string& moves) {
-    Engine& e = *engine_;
-    ResetGameStatics();
-    e.log.Clear();
-    *input_ = ScriptedInput{};
-    e.SetInputSource(input_.get());
-    Played out;
-    std::string error;
-    if (!e.LoadSceneNow(buildIndex_, &error)) {
-        result_.error = error;
-        return out;
-    }
-    MoveDriver driver(moves, *input_);
+void Solver::BeginTrace(int buildIndex, std::vector<std::string> steps) {
+    Begin(buildIndex, "", SolveLimits{});
+    tracing_ = true;
+    for (const std::string& s : steps) result_.solution += s;
+    traceSteps_ = std::move(steps);
+}
+
+void Solver::StartRun(bool load, std::string moves, Pending pending) {
+    engine_->log.Clear();
     // The driver waits at most 10 s for each letter and for the end.
-    const long limit = 60L * (20 + 11 * static_cast<long>(moves.size()));
-    for (long i = 0; i < limit; ++i) {
-        driver.BeforeFrame(e);
-        e.Frame(kFixedFrameTime);
-        if (driver.Finished(e)) break;
+    runLimit_ = 60L * (20 + 11 * static_cast<long>(moves.size()));  // (frames at 1/60 s: more than enough at 1/30)
+    runFrames_ = 0;
+    driver_ = std::make_unique<MoveDriver>(std::move(moves), *input_);
+    loadFirst_ = load;
+    pending_ = pending;
+}
+
+bool Solver::StepRun(Clock::time_point deadline, bool bounded) {
+    Engine& e = *engine_;
+    struct Playing {
+        bool was = std::exchange(Solver::playing, true);
+        ~Playing() { Solver::playing = was; }
+    } guard;
+    if (loadFirst_) {
+        loadFirst_ = false;
+        ResetGameStatics();
+        *input_ = ScriptedInput{};
+        e.SetInputSource(input_.get());
+        std::string error;
+        if (!e.LoadSceneNow(buildIndex_, &error)) {
+            result_.error = error.empty() ? "the scene could not be loaded" : error;
+            return true;
+        }
+        if (method_ == Method::Step) ++result_.reloads;
+        if (!classified_) {
+            classified_ = true;
+            // Where the way back by rewinds is not the way the moves came, every
+            // state is replayed from a load: a teleporter pad re-arms when a
+            // collider leaves it, which a rewind's jump back does not do as the
+            // roll did; bullets fly on the clock, which rewinds put forward;
+            // and a tube's launch is no step of its own to rewind. Bullets also
+            // hit what they hit frame by frame: with them, the game's own step.
+            const bool bullets = !e.FindObjectsOfType<BulletSpawnerScript>().empty();
+            byRewind_ = method_ == Method::Step && !bullets && e.FindObjectsOfType<TeleportScript>().empty() &&
+                        e.FindObjectsOfType<TubeScript>().empty();
+            frameSeconds_ = method_ == Method::Step && !bullets ? kCoarseFrame : kGameFrame;
+        }
+        // The level's detectors see what stands next to the cube only after
+        // its second frame, though it counts as at rest before: the player
+        // asking for a hint has waited longer than that.
+        for (int i = 0; i < kSettleFrames; ++i) {
+            e.Frame(kGameFrame);
+            ++result_.frames;
+        }
     }
-    nlohmann::json s = DumpLevelState(e, false);
-    out.won = s.value("isWin", false);
-    out.key = KeyOf(WithPaintedDevices(e, std::move(s)));
-    e.SetInputSource(nullptr);
-    return out;
+    while (runFrames_ < runLimit_) {
+        driver_->BeforeFrame(e);
+        e.Frame(frameSeconds_);
+        ++runFrames_;
+        ++result_.frames;
+        if (driver_->Finished(e)) break;
+        if (bounded && Clock::now() >= deadline) return false;
+    }
+    return true;
+}
+
+bool Solver::Won() const {
+    GameController* gc = Controller(*engine_);
+    return gc && gc->isWin;
+}
+
+std::string Solver::Key() { return method_ == Method::Replay ? SolverStateKeyJson(*engine_) : SolverStateKey(*engine_); }
+
+int32_t Solver::HistoryLength() {
+    GameController* gc = Controller(*engine_);
+    return gc && gc->play ? static_cast<int32_t>(gc->play->moveHistory.size()) : 0;
+}
+
+std::string Solver::PathOf(int32_t node) const {
+    std::string path;
+    for (int32_t n = node; n >= 0 && nodes_[static_cast<size_t>(n)].parent >= 0; n = nodes_[static_cast<size_t>(n)].parent)
+        path.push_back(nodes_[static_cast<size_t>(n)].letter);
+    std::reverse(path.begin(), path.end());
+    return path;
+}
+
+Solver::Node Solver::Here(int32_t parent, char letter, int32_t depth, const std::string* key) {
+    return Node{parent, letter, depth, HistoryLength(), key, PlayerScript::justFell};
+}
+
+bool Solver::Arrived(int32_t node) {
+    const Node& n = nodes_[static_cast<size_t>(node)];
+    if (Key() == *n.key) return true;
+    // A rewind leaves the player's teleport detection off, where the moves
+    // there left it on. At rest only a teleporter (none here, see
+    // byRewind_) reads it, and the next move sets it afresh: put back, the
+    // state is the one the moves there left.
+    if (PlayerScript::detectTeleports) return false;
+    PlayerScript::detectTeleports = true;
+    return Key() == *n.key;
+}
+
+int32_t Solver::GoalRemaining(const std::string& key) const {
+    const WinningStep* step = goals_ ? goals_->Find(key) : nullptr;
+    return step ? step->remaining : -1;
+}
+
+void Solver::Solved(int32_t parent, char letter, int32_t joinedRemaining) {
+    if (parent >= 0) {
+        result_.solution = PathOf(parent) + letter;
+        for (int32_t n = parent; n >= 0; n = nodes_[static_cast<size_t>(n)].parent)
+            result_.pathKeys.push_back(*nodes_[static_cast<size_t>(n)].key);
+        std::reverse(result_.pathKeys.begin(), result_.pathKeys.end());
+    }
+    result_.joined = joinedRemaining > 0;
+    result_.joinedRemaining = joinedRemaining;
+    Finish(SolveResult::Outcome::Solved);
+}
+
+void Solver::TravelTo(int32_t node) {
+    target_ = node;
+    const Node& t = nodes_[static_cast<size_t>(node)];
+    auto reload = [&] { StartRun(true, start_ + PathOf(node), Pending::Reload); };
+    if (at_ < 0) return reload();
+    // Up from where the engine stands to the common ancestor, a rewind a
+    // move (only where each move added one step to the player's history),
+    // then down the letters to the state wanted.
+    int32_t a = at_, b = node;
+    int ups = 0;
+    bool rewindable = true;
+    std::string down;
+    auto up = [&](int32_t& n) {
+        const Node& x = nodes_[static_cast<size_t>(n)];
+        n = x.parent;
+        return x;
+    };
+    while (nodes_[static_cast<size_t>(a)].depth > nodes_[static_cast<size_t>(b)].depth) {
+        const Node& x = up(a);
+        rewindable &= x.history == nodes_[static_cast<size_t>(a)].history + 1;
+        ++ups;
+    }
+    while (nodes_[static_cast<size_t>(b)].depth > nodes_[static_cast<size_t>(a)].depth) down.push_back(up(b).letter);
+    while (a != b) {
+        const Node& x = up(a);
+        rewindable &= x.history == nodes_[static_cast<size_t>(a)].history + 1;
+        ++ups;
+        down.push_back(up(b).letter);
+    }
+    std::reverse(down.begin(), down.end());
+    // A rewind costs about what a move does; a load about two moves.
+    // A rewind's own move clears the flag of a fall just landed: a state with it set is reached moving forward.
+    if (down.empty() && t.justFell) rewindable = false;
+    if (!rewindable || ups + static_cast<int>(down.size()) > t.depth + static_cast<int>(start_.size()) + 2) return reload();
+    StartRun(false, std::string(static_cast<size_t>(ups), 'Z') + down, Pending::Travel);
+}
+
+void Solver::RunEnded() {
+    const Pending was = std::exchange(pending_, Pending::None);
+    switch (was) {
+        case Pending::None: return;
+        case Pending::Trace:
+            result_.pathKeys.push_back(Key());
+            if (traceNext_ < traceSteps_.size())
+                StartRun(false, traceSteps_[traceNext_++], Pending::Trace);
+            else
+                Finish(SolveResult::Outcome::Solved);
+            return;
+        case Pending::Start: {
+            std::string key = Key();
+            result_.startKey = key;
+            if (Won()) return Solved(-1, '\0', 0);
+            if (int32_t r = GoalRemaining(key); r > 0) return Solved(-1, '\0', r);
+            auto it = seen_.emplace(std::move(key), 0).first;
+            nodes_.push_back(Here(-1, '\0', 0, &it->first));
+            frontier_.push_back(0);
+            at_ = 0;
+            return;
+        }
+        case Pending::Child: {
+            ++result_.explored;
+            std::string key = Key();
+            if (Won()) return Solved(expanding_, childLetter_, 0);
+            const Node parent = nodes_[static_cast<size_t>(expanding_)];
+            const int32_t history = HistoryLength();
+            nextLetter_ = (nextLetter_ + 1) % kLetterCount;
+            if (nextLetter_ == 0) picked_ = false;
+            int32_t here = -1;  // the node of the state the engine stands at
+            if (int32_t r = GoalRemaining(key); r > 0) {
+                // On a known way, and not searched on from: the rest of this
+                // depth may join one nearer its end.
+                const int32_t total = parent.depth + 1 + r;
+                if (!best_.found || total < best_.total) best_ = Best{true, expanding_, childLetter_, r, total};
+            } else {
+                auto [it, added] = seen_.emplace(std::move(key), static_cast<int32_t>(nodes_.size()));
+                if (added) {
+                    nodes_.push_back(Here(expanding_, childLetter_, parent.depth + 1, &it->first));
+                    frontier_.push_back(it->second);
+                }
+                here = it->second;
+            }
+            if (!byRewind_) return;
+            // Where the engine now stands, and back to the parent for its next child.
+            if (here == expanding_) {
+                at_ = expanding_;
+            } else if (nextLetter_ != 0 && history == parent.history + 1 && !parent.justFell) {
+                StartRun(false, "Z", Pending::Back);
+            } else {
+                at_ = here >= 0 && nodes_[static_cast<size_t>(here)].history == history ? here : -1;
+            }
+            return;
+        }
+        case Pending::Back:
+            if (Arrived(expanding_)) {
+                at_ = expanding_;
+            } else {
+                ++result_.mismatches;
+                at_ = -1;
+            }
+            return;
+        case Pending::Travel:
+            if (Arrived(target_)) {
+                at_ = target_;
+            } else {
+                ++result_.mismatches;
+                StartRun(true, start_ + PathOf(target_), Pending::Reload);
+            }
+            return;
+        case Pending::Reload:
+            if (Key() != *nodes_[static_cast<size_t>(target_)].key) ++result_.mismatches;
+            at_ = target_;
+            return;
+    }
 }
 
 void Solver::Finish(SolveResult::Outcome outcome) {
@@ -145,85 +488,98 @@ void Solver::Finish(SolveResult::Outcome outcome) {
     result_.distinct = seen_.size();
     result_.seconds = elapsed_;
     seen_.clear();
+    nodes_.clear();
     frontier_.clear();
+    driver_.reset();
+    pending_ = Pending::None;
+    at_ = -1;
+    engine_->SetInputSource(nullptr);
 }
 
 bool Solver::Continue(double seconds) {
     if (finished()) return true;
-    const auto t0 = std::chrono::steady_clock::now();
+    const auto t0 = Clock::now();
+    const bool bounded = seconds > 0;
+    const auto deadline = t0 + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(bounded ? seconds : 0));
     auto account = [&] {
         elapsed_ += Since(t0);
         result_.seconds = elapsed_;
         result_.distinct = seen_.size();
     };
+    auto finish = [&](SolveResult::Outcome outcome) {
+        account();
+        Finish(outcome);
+        return true;
+    };
     if (!open_ || buildIndex_ < 0 || buildIndex_ >= engine_->sceneCountInBuildSettings()) {
         result_.error = open_ ? "no scene with build index " + std::to_string(buildIndex_) : "the solver has no content";
-        Finish(SolveResult::Outcome::Failed);
-        return true;
+        return finish(SolveResult::Outcome::Failed);
     }
     if (!started_) {
         started_ = true;
-        Played s = Play(start_);
-        if (!result_.error.empty()) {
-            Finish(SolveResult::Outcome::Failed);
-            return true;
-        }
-        result_.startKey = s.key;
-        if (s.won) {
-            account();
-            Finish(SolveResult::Outcome::Solved);
-            return true;
-        }
-        seen_.insert(s.key);
-        frontier_.push_back("");
+        StartRun(true, tracing_ ? std::string() : start_, tracing_ ? Pending::Trace : Pending::Start);
     }
     for (;;) {
-        if (nextLetter_ == 0) {
-            if (frontier_.empty()) {
+        if (pending_ != Pending::None) {
+            const bool childRun = pending_ == Pending::Child;
+            if (!StepRun(deadline, bounded)) {
                 account();
-                Finish(depthCut_ ? SolveResult::Outcome::OutOfBudget : SolveResult::Outcome::Unsolvable);
+                return false;
+            }
+            if (!result_.error.empty()) return finish(SolveResult::Outcome::Failed);
+            RunEnded();
+            if (finished()) {
+                elapsed_ += Since(t0);
+                result_.seconds = elapsed_;
                 return true;
             }
+            if (childRun) {
+                const double spent = Since(t0);
+                if (result_.explored >= limits_.maxStates ||
+                    (limits_.maxSeconds > 0 && elapsed_ + spent >= limits_.maxSeconds)) {
+                    if (!best_.found) return finish(SolveResult::Outcome::OutOfBudget);
+                    Solved(best_.parent, best_.letter, best_.remaining);
+                    elapsed_ += Since(t0);
+                    result_.seconds = elapsed_;
+                    return true;
+                }
+                if (bounded && spent >= seconds) {
+                    account();
+                    return false;
+                }
+            }
+            continue;
+        }
+        if (!picked_ && best_.found &&
+            (frontier_.empty() || nodes_[static_cast<size_t>(frontier_.front())].depth > nodes_[static_cast<size_t>(best_.parent)].depth)) {
+            Solved(best_.parent, best_.letter, best_.remaining);
+            elapsed_ += Since(t0);
+            result_.seconds = elapsed_;
+            return true;
+        }
+        if (!picked_) {
+            if (frontier_.empty())
+                return finish(depthCut_ ? SolveResult::Outcome::OutOfBudget : SolveResult::Outcome::Unsolvable);
             expanding_ = frontier_.front();
             frontier_.pop_front();
-            if (static_cast<long>(expanding_.size()) >= limits_.maxDepth) {
+            picked_ = true;
+            if (nodes_[static_cast<size_t>(expanding_)].depth >= limits_.maxDepth) {
                 depthCut_ = true;
+                picked_ = false;
                 continue;
             }
         }
         if (cancel_ && cancel_->load(std::memory_order_relaxed)) {
-            account();
             result_.error = "cancelled";
-            Finish(SolveResult::Outcome::OutOfBudget);
-            return true;
+            return finish(SolveResult::Outcome::OutOfBudget);
         }
-        std::string next = expanding_ + kLetters[nextLetter_];
-        nextLetter_ = (nextLetter_ + 1) % kLetterCount;
-        Played o = Play(start_ + next);
-        ++result_.explored;
-        if (!result_.error.empty()) {
-            account();
-            Finish(SolveResult::Outcome::Failed);
-            return true;
-        }
-        if (o.won) {
-            result_.solution = next;
-            account();
-            Finish(SolveResult::Outcome::Solved);
-            return true;
-        }
-        if (seen_.insert(o.key).second) frontier_.push_back(next);
-        double spent = Since(t0);
-        if (result_.explored >= limits_.maxStates ||
-            (limits_.maxSeconds > 0 && elapsed_ + spent >= limits_.maxSeconds)) {
-            account();
-            Finish(SolveResult::Outcome::OutOfBudget);
-            return true;
-        }
-        if (seconds > 0 && spent >= seconds) {
-            account();
-            return false;
-        }
+        childLetter_ = kLetters[nextLetter_];
+        if (!byRewind_)
+            StartRun(true, start_ + PathOf(expanding_) + childLetter_, Pending::Child);
+        else if (at_ == expanding_)
+            StartRun(false, std::string(1, childLetter_), Pending::Child);
+        else
+            TravelTo(expanding_);
     }
 }
 
@@ -235,16 +591,22 @@ Solver::State Solver::PlayState(int buildIndex, const std::string& moves) {
         out.error = open_ ? "no scene with build index " + std::to_string(buildIndex) : "the solver has no content";
         return out;
     }
+    // Played outside any search (it leaves the engine wherever the moves lead).
     buildIndex_ = buildIndex;
-    std::string kept = std::move(result_.error);
+    at_ = -1;
+    classified_ = false;
+    std::string keptError = std::move(result_.error);
     result_.error.clear();
-    Played p = Play(moves);
+    StartRun(true, moves, Pending::None);
+    StepRun(Clock::now(), false);
+    driver_.reset();
     out.error = std::move(result_.error);
-    result_.error = std::move(kept);
     if (out.error.empty()) {
-        out.won = p.won;
-        out.key = std::move(p.key);
+        out.won = Won();
+        out.key = Key();
     }
+    engine_->SetInputSource(nullptr);
+    result_.error = std::move(keptError);
     return out;
 }
 

@@ -1,28 +1,56 @@
 #pragma once
 // Breadth-first search for a shortest winning move string, playing the real
-// rules headless in an engine of its own. Each state is reached by replaying
-// its whole move string from a fresh load of the level (the engine has no
-// snapshot), through the real controls; a state already seen (same
-// SolverStateKey) is not explored again. The moves tried are W A S D and R.
+// rules headless in an engine of its own, through the real controls; a
+// state already seen (same key) is not explored again. The moves tried are
+// W A S D and R, in that order.
+//
+// Two ways to reach the states, with the same answers:
+//   - Step (the default): each state is played one move on from its parent,
+//     in the level as it stands; the engine goes back to a parent by the
+//     game's own rewind when that gives the parent's key again, and by a
+//     fresh load and replay otherwise (always on levels with teleporters,
+//     bullet spawners or launch tubes, where a rewind does not retrace the
+//     way the moves came). Keys are compact (SolverStateKey), and frames
+//     are 1/30 s where no bullet flies (elsewhere the game's own 1/60 s):
+//     every roll, fall and landing comes out the same at that step.
+//   - Replay: every state is a fresh load of the level plus its whole move
+//     string, keyed by the level's JSON dump (SolverStateKeyJson): slow,
+//     kept as the reference the other is checked against.
 //
 // The search can run to its end at once, or a slice at a time (Continue with
-// a time slice), so the caller decides where the time goes. A Solver and its
-// engine belong to one thread at a time.
+// a time slice, which may end inside a state's frames), so the caller
+// decides where the time goes. States known to be on a way to a win (goals)
+// end the search as a win does, once the depth at which the first was met
+// has been tried through: of those met, the one with the fewest moves in all. A Solver and its engine belong to one thread
+// at a time.
+
+#include "game/assist/WinningPaths.h"
 
 #include <atomic>
+#include <chrono>
 #include <deque>
 #include <memory>
 #include <string>
-#include <unordered_set>
+#include <unordered_map>
+#include <vector>
 
 namespace tumble {
 
 class Engine;
+class MoveDriver;
 class ScriptedInput;
 
 // The level state without what only records how it was reached (histories,
-// counters, bullets in flight): equal keys, equal futures.
+// counters, bullets in flight): equal keys, equal futures. Compact bytes;
+// the first says whether the player's teleport detection is armed.
 std::string SolverStateKey(Engine& engine);
+// The same state as text (the level's JSON dump with the same parts left
+// out): equal exactly when the compact keys are equal.
+std::string SolverStateKeyJson(Engine& engine);
+
+// The game's own frame, and the coarser one the step search plays at.
+inline constexpr float kGameFrame = 1.0f / 60.0f;
+inline constexpr float kCoarseFrame = 1.0f / 30.0f;
 
 // The moves the search tries from each state, in this order.
 inline constexpr char kSolverMoves[] = "WASDR";
@@ -44,14 +72,26 @@ struct SolveResult {
     Outcome outcome = Outcome::Searching;
     std::string solution;  // the moves after the start moves
     std::string startKey;  // the state the start moves reach
+    // Solved at a goal rather than a win: the moves left from there (else 0).
+    int32_t joinedRemaining = 0;
+    bool joined = false;
+    // The keys of the states along `solution`, the start's first (one per move).
+    std::vector<std::string> pathKeys;
     long explored = 0;
     size_t distinct = 0;
     double seconds = 0;
+    // Step search only: engine frames run, and times a way back gave a key
+    // other than the one recorded (then the state was replayed from a load).
+    long frames = 0;
+    long reloads = 0;
+    long mismatches = 0;
     std::string error;
 };
 
 class Solver {
 public:
+    enum class Method { Step, Replay };
+
     Solver();
     ~Solver();
     Solver(const Solver&) = delete;
@@ -60,8 +100,16 @@ public:
     // Loads the shipped content at `contentDir` into the solver's engine
     // (types, templates, build list; settings kept in memory only).
     bool Open(const std::string& contentDir, std::string& error);
+    void SetMethod(Method m) { method_ = m; }
+    Method method() const { return method_; }
+    // States on these ways count as won (kept by pointer; null: none).
+    void SetGoals(const WinningPaths* goals) { goals_ = goals; }
     // Starts a search from the state `startMoves` reach on scene `buildIndex`.
     void Begin(int buildIndex, std::string startMoves, SolveLimits limits);
+    // Instead of a search: plays `steps` one after another from a fresh load,
+    // keeping the key before the first and after each (result().pathKeys,
+    // steps.size() + 1 of them; solution holds the steps joined).
+    void BeginTrace(int buildIndex, std::vector<std::string> steps);
     // Searches for about `seconds` of wall clock (0 or less: to the end).
     // True once the search has ended (then result() holds the outcome).
     bool Continue(double seconds = 0);
@@ -90,29 +138,86 @@ public:
 
     Engine& engine() { return *engine_; }
 
+    // True on a thread while a solver plays a level there: that level's own
+    // helper then traces and searches nothing.
+    static inline thread_local bool playing = false;
+
 private:
-    struct Played {
-        bool won = false;
-        std::string key;
+    using Clock = std::chrono::steady_clock;
+    // A state reached: its parent, the move from there, and what the way
+    // back by rewinds needs (the player's history length there).
+    struct Node {
+        int32_t parent = -1;
+        char letter = '\0';
+        int32_t depth = 0;
+        int32_t history = 0;
+        const std::string* key = nullptr;
+        bool justFell = false;  // the player's flag there: a rewind to here would clear it
     };
-    Played Play(const std::string& moves);
+    // What the run under way is for.
+    enum class Pending { None, Start, Child, Back, Travel, Reload, Trace };
+
+    void StartRun(bool load, std::string moves, Pending pending);
+    bool StepRun(Clock::time_point deadline, bool bounded);  // true once the run has ended
+    void RunEnded();
+    bool Won() const;
+    std::string Key();
+    int32_t HistoryLength();
+    std::string PathOf(int32_t node) const;
+    Node Here(int32_t parent, char letter, int32_t depth, const std::string* key);
+    bool Arrived(int32_t node);
+    int32_t GoalRemaining(const std::string& key) const;  // -1: no goal
+    void Solved(int32_t parent, char letter, int32_t joinedRemaining);
+    void TravelTo(int32_t node);
     void Finish(SolveResult::Outcome outcome);
 
     std::unique_ptr<Engine> engine_;
     std::unique_ptr<ScriptedInput> input_;
+    Method method_ = Method::Step;
+    float frameSeconds_ = kGameFrame;
+    bool classified_ = false;  // the level's devices looked at since Begin
+    const WinningPaths* goals_ = nullptr;
     bool open_ = false;
     int buildIndex_ = -1;
     std::string start_;
     SolveLimits limits_;
     SolveResult result_;
-    std::unordered_set<std::string> seen_;
-    std::deque<std::string> frontier_;
-    std::string expanding_;  // the path whose successors are being tried
-    size_t nextLetter_ = 0;  // index into the letters for `expanding_`
+    std::unordered_map<std::string, int32_t> seen_;  // key: its node
+    std::vector<Node> nodes_;
+    std::deque<int32_t> frontier_;
+    int32_t expanding_ = -1;  // the state whose successors are being tried
+    size_t nextLetter_ = 0;   // index into the letters for `expanding_`
+    bool picked_ = false;     // `expanding_` taken from the frontier, letters left to try
     bool started_ = false;
     bool depthCut_ = false;  // some state was left unexplored for depth
     double elapsed_ = 0;
     const std::atomic<bool>* cancel_ = nullptr;
+
+    // The run under way: letters given through a driver, frames until at rest.
+    std::unique_ptr<MoveDriver> driver_;
+    Pending pending_ = Pending::None;
+    bool loadFirst_ = false;
+    long runFrames_ = 0;
+    long runLimit_ = 0;
+    // Step search: the state the engine stands at (-1: not known), the one
+    // a way there is heading for, and the child just played.
+    int32_t at_ = -1;
+    int32_t target_ = -1;
+    bool byRewind_ = false;  // the level allows the way back by rewinds
+    // The known way joined with the fewest moves in all, at the depth it was first met.
+    struct Best {
+        bool found = false;
+        int32_t parent = -1;
+        char letter = '\0';
+        int32_t remaining = 0;
+        int32_t total = 0;
+    };
+    Best best_;
+    char childLetter_ = '\0';
+    // Tracing.
+    bool tracing_ = false;
+    std::vector<std::string> traceSteps_;
+    size_t traceNext_ = 0;
 };
 
 }  // namespace tumble

@@ -60,7 +60,9 @@ public:
     void CheckCollider(Collider& other);
     // The rewind of the move that used a one-use button makes it usable again.
     void path_OnRewind();
+    // For a save and its load: whether a one-use button has been used.
     bool used() const { return isUsed; }
+    void SetUsed(bool used) { isUsed = used; }
 
 private:
     // A collider of the cube or a block that counts as standing on the button.

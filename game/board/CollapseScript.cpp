@@ -70,4 +70,21 @@ void CollapseScript::path_OnRewind() {
     if (game) game->allowedLocations[CellKey()] = true;
 }
 
+void CollapseScript::Restore(bool fallen, int32_t moveOfLastCollapse) {
+    moveWhenFell = moveOfLastCollapse;
+    // A tile that is down stays where it has fallen to; one that goes down
+    // now drops from its place, as a collapse would.
+    if (!fallen || !Fallen()) transform().SetPosition(originalPos);
+    if (rbody) {
+        rbody->useGravity = fallen;
+        rbody->isKinematic = !fallen;
+        if (!fallen) rbody->velocity = {0, 0, 0};
+    }
+    if (game) game->allowedLocations[HomeKey()] = !fallen;
+}
+
+Vec3 CollapseScript::HomeKey() const {
+    return GameController::RoundedPos(originalPos) + Vec3(0, allowed ? allowed->yOffset : 0.0f, 0);
+}
+
 }  // namespace tumble

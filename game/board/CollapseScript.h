@@ -40,6 +40,12 @@ public:
     // For the state dump: where the tile belongs, and whether it has collapsed.
     Vec3 OriginalPosition() const { return originalPos; }
     bool Fallen() const;
+    // For a save and its load: the move of its last collapse, and putting
+    // the tile in place or collapsed as of that move, with its cell to match.
+    int32_t MoveWhenFell() const { return moveWhenFell; }
+    // The walkable cell the tile makes when in place.
+    Vec3 HomeKey() const;
+    void Restore(bool fallen, int32_t moveOfLastCollapse);
 
 private:
     Vec3 CellKey() const;

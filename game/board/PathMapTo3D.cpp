@@ -96,7 +96,7 @@ void PathMapTo3D::Save() {
     for (const auto& [move, on] : activeHistory) part.entries.emplace_back(move, on);
     std::string& text = SaveScript::infoToSave.pathHistories;
     text += PathHistoriesText::WritePart(part);
-    engine().log.Log(text);
+    if (!SaveScript::capturing) engine().log.Log(text);
 }
 
 void PathMapTo3D::Load(const SaveInfo& saveInfo) {

@@ -21,8 +21,14 @@ public:
     void Start() override;
     const MethodTable& Methods() const override;
 
+    // For a save and its load: game seconds since the last shot (-1 before
+    // the first), and shooting on as if the last shot was that long ago.
+    float SecondsSinceLastShot() const;
+    void Rephase(float secondsSinceLastShot);
+
 private:
     void FireBullet();
+    double lastShot_ = -1;
 };
 
 }  // namespace tumble

@@ -1,6 +1,7 @@
 #include "game/devices/BulletProof.h"
 #include "game/devices/BulletScript.h"
 #include "game/devices/BulletSpawnerScript.h"
+#include "game/devices/MatchCarrierColour.h"
 #include "game/devices/PaintScript.h"
 #include "game/devices/ReflectorScript.h"
 #include "game/devices/TeleportScript.h"
@@ -14,6 +15,7 @@ void RegisterColourDeviceTypes(ComponentRegistry& r) {
         .Field("targetTeleport", &TeleportScript::targetTeleport)
         .Field("allowTeleport", &TeleportScript::allowTeleport);
     r.Add<PaintScript>("PaintScript");
+    r.Add<MatchCarrierColour>("MatchCarrierColour");
     r.Add<BulletSpawnerScript>("BulletSpawnerScript")
         .Field("bulletTemplate", &BulletSpawnerScript::bulletTemplate)
         .Field("bulletsPerSecond", &BulletSpawnerScript::bulletsPerSecond)

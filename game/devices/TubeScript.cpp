@@ -146,4 +146,19 @@ TubeScript::CalculationResults TubeScript::CalculateLaunchData(GameObject& obj) 
     return CalculationResults(velocity, T);
 }
 
+void TubeScript::AbandonLaunches() {
+    StopCoroutine("Launch");
+    launchesInFlight = 0;
+}
+
+bool TubeScript::Made(const GameObject& root) const {
+    for (const Ref<GameObject>& o : spawnedObjects)
+        if (o.Get() == &root) return true;
+    return false;
+}
+
+void TubeScript::Adopt(GameObject& root) {
+    if (!Made(root)) spawnedObjects.push_back(root.SelfRef());
+}
+
 }  // namespace tumble

@@ -69,6 +69,14 @@ public:
     static inline thread_local long keyLaunchFrame = -1;
     // The frame at which the R key was last taken (its launch may start later).
     static inline thread_local long keyPressFrame = -1;
+    // For a load: ends every launch in flight (the blocks go with the
+    // level's other blocks) and forgets their lock on play.
+    void AbandonLaunches();
+    // For a save and its load: whether a block's root was made by this tube,
+    // and taking a re-created block back as one of its own, so that it
+    // counts against the quota again.
+    bool Made(const GameObject& root) const;
+    void Adopt(GameObject& root);
 
 private:
     // From obj's current position to targetPos, in single precision. Roots

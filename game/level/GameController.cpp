@@ -65,7 +65,7 @@ void GameController::Start() {
     e.time.timeScale = 1.0f;
     save = LevelRoot().GetComponent<SaveScript>();
     currentSceneIndex = e.activeBuildIndex();
-    if (levelNameText) levelNameText->text = "Level " + std::to_string(currentSceneIndex - 1);
+    ShowLevelName();
     Show(pausePanel, false);
     Show(warningPanel, false);
     Show(nextLevelButton, false);
@@ -85,10 +85,23 @@ Task GameController::frameAfterStart() {
     started = true;
     // The first frame's detectors stood where the cube was made, not yet in
     // the board's orientation: the flags are taken again from here.
-    if (play) play->flagsStale = true;
+    if (play) play->DeriveDirectionFlags();
+}
+
+void GameController::ShowLevelName() {
+    if (levelNameText)
+        levelNameText->text =
+            "Level " + std::to_string(currentSceneIndex - 1) + (progressNotSaved ? " - progress not saved" : "");
 }
 
 void GameController::Update() {
+    // A failed settings write keeps its values for the next try; until one
+    // succeeds the level's title says the progress is not on disk.
+    bool unsaved = engine().settings().saveFailed() || engine().extras().saveFailed();
+    if (unsaved != progressNotSaved) {
+        progressNotSaved = unsaved;
+        ShowLevelName();
+    }
     const InputState& in = engine().input;
     if (in.GetKeyDown(Key::Space)) Restart();
     if (in.GetKeyDown(Key::F)) LoadNextLevel();
@@ -161,7 +174,8 @@ Task GameController::SaveAndLoadCooldown(bool isSave) {
     PlayerScript::moveQueue.clear();
     Show(pausePanel, false);
     Show(saveLoadCooldownPanel, true);
-    if (saveLoadText) saveLoadText->text = isSave ? (saveFailed ? "Save failed" : "Saving...") : "Loading...";
+    if (saveLoadText)
+        saveLoadText->text = !isSave ? "Loading..." : saveFailed ? "Save failed" : savedAsAtRest ? "Saving as before this move..." : "Saving...";
     // 2. real time: the notice stays up while the game runs again
     co_await WaitForSecondsRealtime{saveWaitDuration};
     // 3.
@@ -254,7 +268,7 @@ void GameController::UndoFall() {
 
 bool GameController::ReadyForMove() {
     if (!started || rewindUndoing || !PlayerScript::allowRotate || PlayerScript::isFall) return false;
-    if (play && (play->rolling || !play->FlagsUpToDate())) return false;
+    if (play && play->rolling) return false;
     for (MoveableScript* m : moveables)
         if (m->stillMoving) return false;
     for (TeleportScript* t : teleporters)

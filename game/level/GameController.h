@@ -63,6 +63,11 @@ public:
     bool rewindUndoing = false;
     // The level has started: the cube has its spawn colour.
     bool started = false;
+    // The settings could not be written; the level's title says so.
+    bool progressNotSaved = false;
+    // The last save was made mid-move and holds the level as it stood at its
+    // last rest; the notice says so.
+    bool savedAsAtRest = false;
 
     void Awake() override;
     void Start() override;
@@ -128,6 +133,7 @@ public:
 
 private:
     void SpawnPlayer();
+    void ShowLevelName();
     Task frameAfterStart();
     static void ResetPlayerFlags();
     // True once the move under way and all it set going have ended; a

@@ -3,6 +3,7 @@
 #include "game/assist/AssistScript.h"
 #include "game/level/GameController.h"
 #include "game/level/LevelState.h"
+#include "game/persistence/SaveScript.h"
 #include "game/player/PlayerScript.h"
 #include "platform/input/scripted_input.h"
 #include "platform/scene/engine.h"
@@ -21,19 +22,20 @@ constexpr double kPatience = 10.0;  // seconds of game time
 
 bool MoveDriver::Ready(Engine& engine, char letter) const {
     GameController* gc = Controller(engine);
-    // The level's controls exist once it has started (the cube has its spawn colour).
-    if (!gc || !gc->started) return false;
+    // The level's controls answer only once they have started: before that
+    // a press would be lost (the save glue is found in the controller's Start).
+    if (!gc || !gc->isStarted()) return false;
     bool idle = PlayerScript::allowRotate && PlayerScript::moveQueue.empty();
     bool inputRead = !PlayerScript::restrictAllInput && !gc->isWin && !gc->rewindRunning;
     switch (letter) {
         case 'W': case 'A': case 'S': case 'D': case 'R':
             // As soon as the keys are read: a move given before the level has
             // come to rest waits in the queue.
-            return idle && inputRead;
+            return gc->play && gc->play->isStarted() && idle && inputRead;
         case 'Z':
             return gc->allowRewind && !gc->rewindRunning && PlayerScript::moveQueue.empty();
         case 'K': case 'L':
-            return idle && LevelAtRest(engine);
+            return gc->save && gc->save->isStarted() && idle && LevelAtRest(engine);
         case 'Y': {
             auto* assist = engine.FindObjectOfType<AssistScript>();
             return assist && assist->CanRedo();
@@ -49,7 +51,10 @@ void MoveDriver::BeforeFrame(Engine& engine) {
     char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(moves_[next_])));
     if (!Ready(engine, letter)) {
         if (engine.time.time - waitStart_ > kPatience) {
-            engine.log.Log(std::string("moves: gave up on '") + letter + "' at position " + std::to_string(next_));
+            failure_ = std::string("gave up on '") + letter + "' at position " + std::to_string(next_) + " of \"" +
+                       moves_ + "\": its control did not answer for " + std::to_string(static_cast<int>(kPatience)) +
+                       " s";
+            engine.log.Log("moves: " + failure_);
             next_ = moves_.size();
         }
         return;

@@ -4,8 +4,10 @@
 // save and load controls (each after pausing, as they sit on the pause
 // panel), Y the redo control. Each letter is given on the
 // first frame after the previous one at which its control would work (for
-// moves: the player idle and input read). After the last letter the run
-// goes on until the level is at rest, at most 10 s of game time.
+// moves: the player idle and input read), and never before the level's
+// controls have started. A letter whose control does not answer within 10 s
+// of game time ends the run and is reported by failure(). After the last
+// letter the run goes on until the level is at rest, at most 10 s.
 
 #include <string>
 
@@ -25,6 +27,8 @@ public:
     bool Finished(Engine& engine);
     size_t given() const { return next_; }
     const std::string& moves() const { return moves_; }
+    // Why the run stopped before its last letter; empty when every letter was given.
+    const std::string& failure() const { return failure_; }
 
 private:
     bool Ready(Engine& engine, char letter) const;
@@ -32,6 +36,7 @@ private:
     ScriptedInput& input_;
     size_t next_ = 0;
     double waitStart_ = -1;
+    std::string failure_;
 };
 
 }  // namespace tumble

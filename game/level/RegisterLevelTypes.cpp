@@ -1,6 +1,8 @@
 #include "game/level/AddToAllowedLocations.h"
 #include "game/level/DontDestroyOnLoadScript.h"
 #include "game/level/GameController.h"
+#include "game/level/HudScript.h"
+#include "game/level/SoundScript.h"
 #include "platform/scene/component_registry.h"
 
 namespace tumble {
@@ -27,6 +29,10 @@ void RegisterLevelTypes(ComponentRegistry& r) {
         .Field("starParent", &GameController::starParent)
         .Field("bestNumMoves", &GameController::bestNumMoves);
     r.Add<DontDestroyOnLoadScript>("DontDestroyOnLoadScript");
+    r.Add<HudScript>("HudScript");
+    r.Add<SoundScript>("SoundScript")
+        .Field("firstStarDelay", &SoundScript::firstStarDelay)
+        .Field("starInterval", &SoundScript::starInterval);
     r.Add<AddToAllowedLocations>("AddToAllowedLocations")
         .Field("yOffset", &AddToAllowedLocations::yOffset)
         .Field("walkable", &AddToAllowedLocations::walkable);

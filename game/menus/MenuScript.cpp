@@ -2,6 +2,7 @@
 
 #include "game/assist/AssistScript.h"
 #include "game/devices/ColourGlyphs.h"
+#include "game/level/SoundScript.h"
 #include "game/persistence/SaveController.h"
 #include "game/player/PlayerScript.h"
 #include "platform/scene/engine.h"
@@ -24,6 +25,7 @@ const MethodTable& MenuScript::Methods() const {
                                      .Call("OnQualitySettingChanged", &MenuScript::OnQualitySettingChanged)
                                      .Call("OnCameraRotationSpeedChanged", &MenuScript::OnCameraRotationSpeedChanged)
                                      .Call("OnVolumeChanged", &MenuScript::OnVolumeChanged)
+                                     .Call("OnEffectsVolumeChanged", &MenuScript::OnEffectsVolumeChanged)
                                      .Call("OnClearAllProgressButton", &MenuScript::OnClearAllProgressButton)
                                      .Call("OnYesButton", &MenuScript::OnYesButton)
                                      .Call("OnNoButton", &MenuScript::OnNoButton)
@@ -62,6 +64,7 @@ void MenuScript::UpdateSettings() {
     // and is not written, so that store holds only what the player chose.
     if (colourGlyphsDropdown) colourGlyphsDropdown->SetValueWithoutNotify(ColourGlyphsShown(engine().extras()) ? 1 : 0);
     if (hintsDropdown) hintsDropdown->SetValueWithoutNotify(HintsOffered(engine().extras()) ? 1 : 0);
+    if (effectsSlider) effectsSlider->SetValueWithoutNotify(EffectsVolume(engine().extras()));
 }
 
 void MenuScript::OnStartButton() {
@@ -140,6 +143,10 @@ void MenuScript::OnColourGlyphsChanged() {
 void MenuScript::OnNoButton() {
     Show(warningWindow, false);
     Show(popupMessageObject, false);
+}
+
+void MenuScript::OnEffectsVolumeChanged() {
+    if (effectsSlider) engine().extras().SetFloat(kEffectsVolumeKey, effectsSlider->value);
 }
 
 void MenuScript::OnHintsChanged() {

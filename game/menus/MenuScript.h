@@ -37,6 +37,7 @@ public:
     Ref<Dropdown> colourGlyphsDropdown;
     // And whether the levels offer hints and the solution (0 no, 1 yes).
     Ref<Dropdown> hintsDropdown;
+    Ref<Slider> effectsSlider;  // our own "Effects Volume", beside the music
 
     void Start() override;
     const MethodTable& Methods() const override;
@@ -49,6 +50,7 @@ public:
     void OnQualitySettingChanged();
     void OnCameraRotationSpeedChanged();
     void OnVolumeChanged();
+    void OnEffectsVolumeChanged();
     void OnClearAllProgressButton();
     void OnYesButton();
     void OnNoButton();

@@ -19,7 +19,8 @@ void RegisterMenuTypes(ComponentRegistry& r) {
         .Field("volumeSlider", &MenuScript::volumeSlider)
         .Field("warningWindow", &MenuScript::warningWindow)
         .Field("colourGlyphsDropdown", &MenuScript::colourGlyphsDropdown)
-        .Field("hintsDropdown", &MenuScript::hintsDropdown);
+        .Field("hintsDropdown", &MenuScript::hintsDropdown)
+        .Field("effectsSlider", &MenuScript::effectsSlider);
     r.Add<LevelSelectMenuScript>("LevelSelectMenuScript")
         .Field("canvas", &LevelSelectMenuScript::canvas)
         .Field("levelSets", &LevelSelectMenuScript::levelSets)

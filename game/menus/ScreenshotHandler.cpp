@@ -1,10 +1,12 @@
 #include "game/menus/ScreenshotHandler.h"
 
 #include "game/level/GameController.h"
+#include "game/player/CameraFraming.h"
 #include "platform/render/image.h"
 #include "platform/scene/engine.h"
 #include "platform/storage/file_util.h"
 
+#include <algorithm>
 #include <string>
 
 namespace tumble {
@@ -51,6 +53,10 @@ void ScreenshotHandler::OnPostRender() {
     texture.height = rt.height;
     // 5. the target's whole rectangle
     RenderBackend* backend = e.renderBackend();
+    // The preview shows the whole board, framed for its own square; the
+    // next frame puts the camera back where play needs it.
+    if (CameraFraming* framing = gameObject().GetComponent<CameraFraming>())
+        framing->FrameWholeBoard(static_cast<float>(rt.width) / static_cast<float>(std::max(rt.height, 1)));
     bool drawn = myCamera && backend && backend->RenderToImage(e, *myCamera, rt.width, rt.height, texture.pixels);
     if (!drawn) {
         e.log.Log("ScreenshotHandler: no off-screen rendering here (headless?); no preview written");

@@ -1,5 +1,7 @@
 #include "game/persistence/SaveController.h"
 
+#include "game/persistence/SaveSidecar.h"
+
 #include "platform/core/log.h"
 #include "platform/storage/file_util.h"
 #include "platform/storage/nrbf.h"
@@ -141,6 +143,8 @@ std::optional<SaveInfo> SaveController::LoadGame(const std::string& dataDir, int
 void SaveController::Delete(const std::string& dataDir, int buildIndex) {
     std::string path = PathOf(dataDir, buildIndex);
     if (FileExists(path)) DeleteFile(path);
+    // The sidecar of our own goes with it.
+    if (FileExists(SaveSidecar::PathBeside(path))) DeleteFile(SaveSidecar::PathBeside(path));
 }
 
 }  // namespace tumble

@@ -21,6 +21,7 @@ public:
     // "NO SAVE FILE EXISTS" when there is none; none too for a file that is
     // not a SaveInfo stream (the reason goes to the log).
     static std::optional<SaveInfo> LoadGame(const std::string& dataDir, int buildIndex, DebugLog& log);
+    // Also deletes the sidecar beside the file (SaveSidecar).
     static void Delete(const std::string& dataDir, int buildIndex);
 
     // The record <-> stream, for tests and tools.

@@ -1,9 +1,14 @@
 #include "game/persistence/SaveScript.h"
 
+#include "game/assist/AssistScript.h"
 #include "game/level/GameController.h"
+#include "game/level/LevelState.h"
+#include "game/persistence/LevelRestore.h"
 #include "game/persistence/MoveablesInfoText.h"
 #include "game/persistence/SaveController.h"
+#include "game/player/PlayerScript.h"
 #include "platform/scene/engine.h"
+#include "platform/storage/file_util.h"
 
 #include <any>
 
@@ -20,14 +25,70 @@ void SaveScript::Start() {
     game = gc ? gc->GetComponent<GameController>() : nullptr;
 }
 
+void SaveScript::LateUpdate() {
+    // Taken once each time the level comes to rest: any moment of a rest is
+    // the same level, give or take a bullet's paint.
+    // A direction change still waiting is part of the move before.
+    const bool atRest = game && game->play && LevelAtRest(engine()) && engine().scheduler().CountNamed("SetAllowDirection") == 0;
+    if (atRest && !wasAtRest_) {
+        SaveInfo kept = infoToSave;
+        Capture(restInfo_, restSidecar_);
+        infoToSave = std::move(kept);
+        haveRest_ = true;
+    }
+    wasAtRest_ = atRest;
+}
+
+void SaveScript::Capture(SaveInfo& info, SaveSidecar& sidecar) {
+    capturing = true;
+    infoToSave.pathHistories.clear();
+    BroadcastMessage(gameObject(), "Save");
+    capturing = false;
+    info = infoToSave;
+    // The cell the cube stands on now, not the one of the last pause.
+    Vec3Int cell = GameController::RoundedVectorInt(game->play->transform().position());
+    info.playerPosition = {cell.x, cell.y, cell.z};
+    sidecar = CaptureSidecar(engine(), *game);
+}
+
 void SaveScript::OnSave() {
     Engine& e = engine();
     e.log.Log("save");
-    infoToSave.pathHistories.clear();
-    BroadcastMessage(gameObject(), "Save");
-    bool ok = SaveController::SaveGame(e.dataDir, GameController::currentSceneIndex, infoToSave, e.log);
+    bool ok = true;
+    bool asAtRest = false;
+    SaveSidecar sidecar;
+    if (!game || !game->play || AtRestUnderPause(e)) {
+        infoToSave.pathHistories.clear();
+        BroadcastMessage(gameObject(), "Save");
+        if (game) sidecar = CaptureSidecar(e, *game);
+    } else if (haveRest_) {
+        // Mid-move: the level as it stood before this move.
+        asAtRest = true;
+        infoToSave = restInfo_;
+        sidecar = restSidecar_;
+        e.log.Log("save: the level is moving; saved as it stood at its last rest");
+    } else {
+        e.log.Log("save failed: the level has not been at rest yet");
+        ok = false;
+    }
+    if (ok) {
+        // The sidecar first: if the save itself then fails, the sidecar names
+        // bytes that are not beside it and is never read.
+        const std::string path = SaveController::PathOf(e.dataDir, GameController::currentSceneIndex);
+        sidecar.saveDigest = SaveSidecar::Digest(SaveController::Encode(infoToSave));
+        std::string error;
+        if (!WriteFileAtomic(SaveSidecar::PathBeside(path), sidecar.Encode(), error)) e.log.Log("save state not written: " + error);
+        ok = SaveController::SaveGame(e.dataDir, GameController::currentSceneIndex, infoToSave, e.log);
+        if (ok) {
+            restInfo_ = infoToSave;
+            restSidecar_ = sidecar;
+            haveRest_ = true;
+        }
+    }
     if (game) {
         game->saveFailed = !ok;
+        game->savedAsAtRest = ok && asAtRest;
+        StopCoroutine("SaveAndLoadCooldown");
         StartCoroutine(game->SaveAndLoadCooldown(true), "SaveAndLoadCooldown");
     }
 }
@@ -38,6 +99,7 @@ void SaveScript::OnLoad() {
     std::optional<SaveInfo> r = SaveController::LoadGame(e.dataDir, GameController::currentSceneIndex, e.log);
     if (r) {
         std::string why = Check(*r);
+        if (why.empty()) why = WhyNotRestorable(*r);
         if (!why.empty()) {
             e.log.Log("save file refused: " + why);
             r.reset();
@@ -47,8 +109,39 @@ void SaveScript::OnLoad() {
         e.log.Log("NOT FOUND");
         return;
     }
+    // The sidecar counts only beside the very bytes it was written with.
+    const std::string path = SaveController::PathOf(e.dataDir, GameController::currentSceneIndex);
+    std::optional<SaveSidecar> sidecar;
+    std::string bytes, text;
+    if (ReadFile(path, bytes) && FileExists(SaveSidecar::PathBeside(path)) && ReadFile(SaveSidecar::PathBeside(path), text)) {
+        std::string why;
+        sidecar = SaveSidecar::Decode(text, &why);
+        if (!sidecar)
+            e.log.Log("save state ignored: " + why);
+        else if (sidecar->saveDigest != SaveSidecar::Digest(bytes))
+            sidecar.reset();
+    }
+
+    if (game) StopLevelTasks(e, *game);
     BroadcastMessage(gameObject(), "Load", std::any(*r));
-    if (game) StartCoroutine(game->SaveAndLoadCooldown(false), "SaveAndLoadCooldown");
+    if (game) {
+        if (sidecar)
+            ApplySidecar(e, *game, *sidecar);
+        else
+            DeriveFromHistory(e, *game);
+        SettleSilently(e, *game);
+        if (sidecar) ApplySidecarFlags(*sidecar);
+        if (game->play) {
+            restInfo_ = *r;
+            restSidecar_ = sidecar ? *sidecar : CaptureSidecar(e, *game);
+            haveRest_ = true;
+        }
+    }
+    if (auto* assist = e.FindObjectOfType<AssistScript>()) assist->OnLevelLoaded();
+    if (game) {
+        StopCoroutine("SaveAndLoadCooldown");
+        StartCoroutine(game->SaveAndLoadCooldown(false), "SaveAndLoadCooldown");
+    }
 }
 
 std::string SaveScript::Check(const SaveInfo& info) {

@@ -4,11 +4,20 @@
 // of the one shared record and writes the level's file; a load reads the
 // file and hands the record to the same owners.
 //
-// A load checks the whole record first (array lengths, both text grammars):
-// a record that would not restore cleanly is refused like a missing file,
-// so a level is never half-loaded.
+// A save records the level at rest. The pause panel opens mid-move too; a
+// save made while something moves writes the level as it stood at its last
+// rest, before the move under way, and its notice says so. Beside the file
+// goes a small sidecar with what the record has no place for (SaveSidecar).
+//
+// A load checks the whole record first (array lengths, both text grammars,
+// a level at rest that agrees with its own histories): a record that would
+// not restore cleanly is refused like a missing file, so a level is never
+// half-loaded. A load then stops everything under way, restores, and
+// settles the board without a trigger firing (LevelRestore); it clears the
+// redo list, hints and replays.
 
 #include "game/persistence/SaveInfo.h"
+#include "game/persistence/SaveSidecar.h"
 #include "platform/scene/behaviour.h"
 
 #include <string>
@@ -21,8 +30,12 @@ class SaveScript : public BehaviourOf<SaveScript> {
 public:
     GameController* game = nullptr;
     static inline thread_local SaveInfo infoToSave;
+    // Set while the level's last rest is being taken down: the owners write
+    // their parts without their log lines.
+    static inline thread_local bool capturing = false;
 
     void Start() override;
+    void LateUpdate() override;
     const MethodTable& Methods() const override;
 
     void OnSave();
@@ -30,6 +43,16 @@ public:
 
     // Empty when the record can be restored, else what is wrong with it.
     static std::string Check(const SaveInfo& info);
+
+private:
+    // The level now, as the owners write it, and the devices beside it.
+    void Capture(SaveInfo& info, SaveSidecar& sidecar);
+
+    // The level as it stood when it last came to rest.
+    SaveInfo restInfo_;
+    SaveSidecar restSidecar_;
+    bool haveRest_ = false;
+    bool wasAtRest_ = false;
 };
 
 }  // namespace tumble

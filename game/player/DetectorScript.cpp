@@ -4,6 +4,7 @@
 #include "game/player/PlayerScript.h"
 #include "platform/physics/collider.h"
 #include "platform/scene/engine.h"
+#include "platform/physics/physics_world.h"
 #include "platform/scene/game_object.h"
 
 #include <vector>
@@ -59,6 +60,12 @@ bool DetectorScript::Blocked() {
 
 void DetectorScript::DeriveFlag() {
     if (bool* flag = FlagNamed(gameObject().name)) *flag = !Blocked();
+}
+
+void DetectorScript::SetFlagsFromOverlaps(GameObject& cube, const PhysicsWorld&) {
+    // What each detector sees as the objects stand now; a side without one is open.
+    PlayerScript::allowForward = PlayerScript::allowBack = PlayerScript::allowLeft = PlayerScript::allowRight = true;
+    for (DetectorScript* d : cube.GetComponentsInChildren<DetectorScript>()) d->DeriveFlag();
 }
 
 }  // namespace tumble

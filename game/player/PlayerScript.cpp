@@ -463,8 +463,9 @@ void PlayerScript::Save() {
     SaveInfo& info = SaveScript::infoToSave;
     // 1.
     info.playerPosition = {posAtPause.x, posAtPause.y, posAtPause.z};
-    engine().log.Log("SAVE" + std::to_string(posAtPause.x) + ", " + std::to_string(posAtPause.y) + ", " +
-                     std::to_string(posAtPause.z));
+    if (!SaveScript::capturing)
+        engine().log.Log("SAVE" + std::to_string(posAtPause.x) + ", " + std::to_string(posAtPause.y) + ", " +
+                         std::to_string(posAtPause.z));
     // 2.
     info.playerCurrentColorIndex = playerColorCon ? playerColorCon->thisColorIndex : 0;
     info.playerIsFall = isFall;

@@ -1,7 +1,9 @@
+#include "game/player/CameraFraming.h"
 #include "game/player/CameraScript.h"
 #include "game/player/DetectorScript.h"
 #include "game/player/DetermineDirectionScript.h"
 #include "game/player/PlayerScript.h"
+#include "game/player/ViewButtonScript.h"
 #include "platform/scene/component_registry.h"
 
 namespace tumble {
@@ -21,6 +23,12 @@ void RegisterPlayerTypes(ComponentRegistry& r) {
         .Field("clampPanSpeed", &CameraScript::clampPanSpeed);
     r.Add<DetermineDirectionScript>("DetermineDirectionScript");
     r.Add<DetectorScript>("DetectorScript");
+    r.Add<CameraFraming>("CameraFraming")
+        .Field("pitch", &CameraFraming::pitch)
+        .Field("marginShare", &CameraFraming::marginShare)
+        .Field("minCellShare", &CameraFraming::minCellShare)
+        .Field("keepShare", &CameraFraming::keepShare);
+    r.Add<ViewButtonScript>("ViewButtonScript");
 
 }
 

@@ -45,14 +45,20 @@ GameObject* FindBelow(GameObject& root, const std::string& path) {
     return cur;
 }
 
+// Far deeper than any scene or template nests its objects; a deeper file is
+// refused before the building (recursive, like the hierarchy it makes) runs
+// out of stack.
+constexpr int kMaxNesting = 32;
+
 class Builder {
 public:
     Builder(Engine& engine, LoadContext& ctx, std::function<GameObject&(std::string, GameObject*)> make,
             std::function<GameObject&(const Template&, GameObject*)> copy)
         : engine_(engine), ctx_(ctx), make_(std::move(make)), copy_(std::move(copy)) {}
 
-    GameObject& Object(const Json& j, GameObject* parent) {
+    GameObject& Object(const Json& j, GameObject* parent, int depth = 0) {
         if (!j.is_object()) ctx_.Fail("expected an object");
+        if (depth >= kMaxNesting) ctx_.Fail("objects nested more than " + std::to_string(kMaxNesting) + " deep");
         std::string base = ctx_.place;
         GameObject* o = nullptr;
         if (j.contains("template")) {
@@ -102,7 +108,7 @@ public:
             if (!list.is_array()) ctx_.Fail("expected an array of objects");
             for (size_t i = 0; i < list.size(); ++i) {
                 ctx_.place = base + "/children/" + std::to_string(i);
-                Object(list[i], o);
+                Object(list[i], o, depth + 1);
             }
         }
         if (j.contains("overrides")) {

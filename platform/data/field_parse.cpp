@@ -8,6 +8,17 @@
 
 namespace tumble {
 
+namespace {
+
+// No value a level or a menu uses comes near this; far-off numbers (cells a
+// billion away, origins near the int limit) are refused at the file instead
+// of overflowing or stalling the game later.
+constexpr double kLargestNumber = 1e6;
+
+const char* OutOfRange() { return "number out of range (at most 1000000 either way)"; }
+
+}  // namespace
+
 GameObject& LoadContext::Resolve(const std::string& path) const {
     GameObject* o = findObject ? findObject(path) : nullptr;
     if (!o) Fail("no object at path \"" + path + "\"");
@@ -22,14 +33,15 @@ void ParseValue(const Json& j, bool& out, LoadContext& ctx) {
 void ParseValue(const Json& j, int& out, LoadContext& ctx) {
     if (!j.is_number_integer()) ctx.Fail("expected a whole number");
     auto v = j.get<int64_t>();
-    if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) ctx.Fail("number out of range");
+    if (j.is_number_unsigned() && j.get<uint64_t>() > static_cast<uint64_t>(kLargestNumber)) ctx.Fail(OutOfRange());
+    if (std::abs(static_cast<double>(v)) > kLargestNumber) ctx.Fail(OutOfRange());
     out = static_cast<int>(v);
 }
 
 void ParseValue(const Json& j, float& out, LoadContext& ctx) {
     if (!j.is_number()) ctx.Fail("expected a number");
     double v = j.get<double>();
-    if (!std::isfinite(v) || std::abs(v) > 1e30) ctx.Fail("number out of range");
+    if (!std::isfinite(v) || std::abs(v) > kLargestNumber) ctx.Fail(OutOfRange());
     out = static_cast<float>(v);
 }
 

@@ -28,6 +28,7 @@ std::optional<Key> BrowserInput::KeyFromCode(const std::string& code) {
         {"Backspace", Key::Backspace},   {"Escape", Key::Escape},
         {"Enter", Key::Enter},      {"NumpadEnter", Key::Enter},
         {"F3", Key::F3},            {"ShiftLeft", Key::LeftShift},
+        {"KeyV", Key::V},
     };
     for (const auto& [name, key] : kCodes)
         if (code == name) return key;

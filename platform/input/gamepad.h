@@ -65,7 +65,7 @@ class GamepadInput {
 public:
     void Apply(const GamepadState& pad, Vec2 centre, InputState& state);
 
-    static constexpr float kTurnPixels = 400;  // finger travel per frame at full turn
+    static constexpr float kTurnPixels = 12;  // finger travel per frame at full turn
     static constexpr float kZoomPixels = 6;    // finger spread per frame at full zoom
     static constexpr float kStartSpread = 600;
     static constexpr float kMinSpread = 40;

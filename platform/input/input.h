@@ -13,7 +13,7 @@ namespace tumble {
 
 enum class Key {
     W, A, S, D, R, Space, F, LeftArrow, RightArrow, UpArrow, DownArrow,
-    Z, Y, K, L, H, Backspace, Escape, Enter, F3, LeftShift,
+    Z, Y, K, L, H, Backspace, Escape, Enter, F3, LeftShift, V,
     // A gamepad's own buttons, for menus (gamepad.h): the south and east
     // face buttons, the shoulders, and a push of the d-pad or left stick.
     PadA, PadB, PadLeftShoulder, PadRightShoulder, PadUp, PadDown, PadLeft, PadRight,

@@ -236,6 +236,14 @@ void PhysicsWorld::Rescan(uint32_t s) {
         if (marks_[j].old != stamp_) it.partners.push_back(j);
 }
 
+std::vector<Collider*> PhysicsWorld::OverlapsOf(const Collider& c) const {
+    std::vector<Collider*> out;
+    auto found = slotOf_.find(&c);
+    if (found == slotOf_.end()) return out;
+    for (uint32_t j : items_[found->second].partners) out.push_back(items_[j].collider);
+    return out;
+}
+
 std::vector<TriggerEvent> PhysicsWorld::Step(float dt) {
     for (RigidBody* b : bodies_) {
         if (b->isKinematic || !b->gameObject().activeInHierarchy()) continue;

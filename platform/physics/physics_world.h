@@ -61,6 +61,9 @@ public:
 
     // Pairs overlapping now, for tests and tools.
     size_t OverlapCount() const { return pairCount_; }
+    // The colliders overlapping `c` as of the last step, in no set order;
+    // none for a collider that was dark then or is not registered.
+    std::vector<Collider*> OverlapsOf(const Collider& c) const;
     size_t ColliderCount() const { return colliderCount_; }
 
 private:

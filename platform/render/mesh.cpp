@@ -1,5 +1,6 @@
 #include "platform/render/mesh.h"
 
+#include <cmath>
 #include <map>
 
 namespace tumble {
@@ -55,6 +56,79 @@ Mesh Prism() {
     return m;
 }
 
+void Append(Mesh& into, const Mesh& part) {
+    uint32_t base = static_cast<uint32_t>(into.positions.size());
+    into.positions.insert(into.positions.end(), part.positions.begin(), part.positions.end());
+    into.normals.insert(into.normals.end(), part.normals.begin(), part.normals.end());
+    into.uv.insert(into.uv.end(), part.uv.begin(), part.uv.end());
+    for (uint32_t i : part.indices) into.indices.push_back(base + i);
+}
+
+// The twelve edges of the unit cube as square bars: a cage, hollow, so it
+// never reads as a solid block.
+Mesh Frame(const std::string& name, float t) {
+    Mesh m;
+    m.name = name;
+    const float h = 0.5f;
+    for (float a : {-1.0f, 1.0f})
+        for (float b : {-1.0f, 1.0f}) {
+            Vec3 ca{-h, a * (h - t / 2), b * (h - t / 2)}, half{0, t / 2, t / 2};
+            Append(m, Box("", ca - half, Vec3(h, ca.y, ca.z) + half));
+            Vec3 cb{a * (h - t / 2), -h, b * (h - t / 2)};
+            Append(m, Box("", Vec3(cb.x - t / 2, -h, cb.z - t / 2), Vec3(cb.x + t / 2, h, cb.z + t / 2)));
+            Vec3 cc{a * (h - t / 2), b * (h - t / 2), -h};
+            Append(m, Box("", Vec3(cc.x - t / 2, cc.y - t / 2, -h), Vec3(cc.x + t / 2, cc.y + t / 2, h)));
+        }
+    return m;
+}
+
+// Four pointed pyramids on a thin base: a bed of spikes.
+Mesh Spikes() {
+    Mesh m;
+    m.name = "spikes";
+    Append(m, Box("", Vec3(-0.5f, -0.5f, -0.5f), Vec3(0.5f, -0.4f, 0.5f)));
+    for (float x : {-0.25f, 0.25f})
+        for (float z : {-0.25f, 0.25f}) {
+            Vec3 apex{x, 0.5f, z};
+            Vec3 c[4] = {{x - 0.23f, -0.4f, z - 0.23f}, {x + 0.23f, -0.4f, z - 0.23f}, {x + 0.23f, -0.4f, z + 0.23f},
+                         {x - 0.23f, -0.4f, z + 0.23f}};
+            for (int i = 0; i < 4; ++i) {
+                Vec3 a = c[i], b = c[(i + 1) % 4];
+                Vec3 n = glm::normalize(glm::cross(apex - a, b - a));
+                if (glm::dot(n, (a + b) * 0.5f - Vec3(x, -0.4f, z)) < 0) n = -n;
+                // Wound as the other meshes are: the cross of the first two edges points inward.
+                if (glm::dot(glm::cross(a - b, apex - b), n) < 0)
+                    Tri(m, b, a, apex, n);
+                else
+                    Tri(m, a, b, apex, n);
+            }
+        }
+    return m;
+}
+
+// A flat hoop in the xz plane: a torus of radius 0.36 around the y axis.
+Mesh Ring() {
+    Mesh m;
+    m.name = "ring";
+    const int around = 24, tube = 8;
+    const float major = 0.36f, minor = 0.07f, pi2 = 6.2831853f;
+    for (int i = 0; i <= around; ++i)
+        for (int j = 0; j <= tube; ++j) {
+            float u = pi2 * static_cast<float>(i) / around, v = pi2 * static_cast<float>(j) / tube;
+            Vec3 centre{major * std::cos(u), 0, major * std::sin(u)};
+            Vec3 n{std::cos(v) * std::cos(u), std::sin(v), std::cos(v) * std::sin(u)};
+            m.positions.push_back(centre + n * minor);
+            m.normals.push_back(n);
+            m.uv.push_back({static_cast<float>(i) / around, static_cast<float>(j) / tube});
+        }
+    for (int i = 0; i < around; ++i)
+        for (int j = 0; j < tube; ++j) {
+            uint32_t a = static_cast<uint32_t>(i * (tube + 1) + j), b = a + tube + 1;
+            m.indices.insert(m.indices.end(), {a, b, a + 1, b, b + 1, a + 1});
+        }
+    return m;
+}
+
 Mesh QuadMesh() {
     Mesh m;
     m.name = "quad";
@@ -75,6 +149,10 @@ std::shared_ptr<const Mesh> BuiltinMesh(const std::string& name) {
         m["tile"] = std::make_shared<Mesh>(Box("tile", Vec3(-0.5f, -0.2f, -0.5f), Vec3(0.5f, 0.0f, 0.5f)));
         m["prism"] = std::make_shared<Mesh>(Prism());
         m["quad"] = std::make_shared<Mesh>(QuadMesh());
+        m["frame"] = std::make_shared<Mesh>(Frame("frame", 0.13f));
+        m["edges"] = std::make_shared<Mesh>(Frame("edges", 0.05f));
+        m["spikes"] = std::make_shared<Mesh>(Spikes());
+        m["ring"] = std::make_shared<Mesh>(Ring());
         return m;
     }();
     auto it = meshes.find(name);

@@ -25,7 +25,9 @@ struct Mesh {
 // "cube": unit cube centred on the origin, 24 vertices (4 per face, faces in
 // the order +z, -z, +y, -y, +x, -x... see mesh.cpp); "slab": a floor tile
 // whose top face is at y = +0.5; "tile": that slab lowered so its top face
-// is at y = 0; "prism": a triangular prism; "quad": a unit
+// is at y = 0; "prism": a triangular prism; "frame": the cube's twelve
+// edges as bars; "edges": the same with thin bars; "spikes": four pyramids on a thin base; "ring": a flat hoop
+// of radius 0.36 about the y axis; "quad": a unit
 // square in the xy plane. Unknown names give null.
 std::shared_ptr<const Mesh> BuiltinMesh(const std::string& name);
 

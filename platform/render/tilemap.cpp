@@ -67,6 +67,12 @@ Vec3 TileMap::CellToWorld(Vec3Int cell) const {
 }
 
 std::string TileMap::Problem() const {
+    // Every cell becomes a tile object; a level's board is a few dozen cells across.
+    size_t width = 0;
+    for (const std::string& r : rows) width = std::max(width, r.size());
+    if (rows.size() > kMaxSide || width > kMaxSide)
+        return "the map is " + std::to_string(width) + " by " + std::to_string(rows.size()) + " cells, more than " +
+               std::to_string(kMaxSide) + " by " + std::to_string(kMaxSide);
     for (auto& [key, name] : legend)
         if (key.size() != 1) return "legend key \"" + key + "\" is not one character";
     for (size_t r = 0; r < rows.size(); ++r)

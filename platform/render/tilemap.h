@@ -64,8 +64,10 @@ public:
     TileMapRenderer& renderer() { return renderer_; }
     const TileMapRenderer& renderer() const { return renderer_; }
 
-    // Why the authored rows and legend do not fit together; empty if they do.
+    // Why the authored rows and legend do not fit together, or the map is
+    // larger than kMaxSide cells either way; empty if they fit.
     std::string Problem() const;
+    static constexpr size_t kMaxSide = 128;
 
 private:
     // The character at a cell, or '\0' outside the rows.

@@ -6,6 +6,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/tilemap.h"
+#include "platform/ui/canvas_scaler.h"
 #include "platform/ui/widgets.h"
 
 #include <algorithm>
@@ -39,6 +40,7 @@ ComponentRegistry::ComponentRegistry() {
         .Field("center", &SphereCollider::center)
         .Field("radius", &SphereCollider::radius)
         .Field("enabled", &SphereCollider::enabled);
+    Add<CanvasScaler>("CanvasScaler").Field("matchShortSide", &CanvasScaler::matchShortSide);
     Add<MeshRenderer>("MeshRenderer")
         .Field("mesh", &MeshRenderer::meshName)
         .Field("castShadows", &MeshRenderer::castShadows)

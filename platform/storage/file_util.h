@@ -8,8 +8,11 @@ namespace tumble {
 
 bool FileExists(const std::string& path);
 bool ReadFile(const std::string& path, std::string& out);
-// Writes `path` + ".tmp", flushes it to disk, then renames it over `path`,
-// so a crash leaves either the old or the new file, never half of one.
+// Writes a new temporary file beside `path` (a unique "<path>.tmp-..." name,
+// created exclusively, never through a link), syncs it to disk, renames it
+// over `path` and syncs the folder, so a crash leaves either the old or the
+// new file, never half of one, and nothing placed in the folder beforehand
+// can redirect the write. On failure the temporary is removed.
 bool WriteFileAtomic(const std::string& path, const std::string& data, std::string& error);
 bool RenameFile(const std::string& from, const std::string& to);
 bool DeleteFile(const std::string& path);

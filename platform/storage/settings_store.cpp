@@ -3,11 +3,62 @@
 #include "platform/core/log.h"
 #include "platform/storage/file_util.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <vector>
 #include <nlohmann/json.hpp>
 
 namespace tumble {
+
+namespace {
+
+// Files set aside beside the store, newest kept.
+constexpr size_t kSetAsideKept = 3;
+
+// The files set aside from `path`, oldest first.
+std::vector<std::filesystem::path> SetAsideFiles(const std::string& path) {
+    namespace fs = std::filesystem;
+    fs::path file(path);
+    fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+    std::string prefix = file.filename().string() + ".bad";
+    std::vector<fs::path> found;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        if (it->path().filename().string().rfind(prefix, 0) == 0) found.push_back(it->path());
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+// Moves the unreadable file to "<file>.bad-<UTC time>-<nn>", a name that
+// sorts after every earlier one, then removes the oldest beyond the last few.
+bool SetAsideFile(const std::string& path, std::string& aside) {
+    namespace fs = std::filesystem;
+    std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%S", &utc);
+    std::vector<fs::path> earlier = SetAsideFiles(path);
+    std::error_code ec;
+    aside.clear();
+    for (int n = 0; n < 100 && aside.empty(); ++n) {
+        char name[48];
+        std::snprintf(name, sizeof name, ".bad-%s-%02d", stamp, n);
+        fs::path candidate(path + name);
+        if ((earlier.empty() || earlier.back() < candidate) && !fs::exists(fs::symlink_status(candidate, ec)))
+            aside = candidate.string();
+    }
+    if (aside.empty() || !RenameFile(path, aside)) return false;
+    std::vector<fs::path> kept = SetAsideFiles(path);
+    for (size_t i = 0; i + kSetAsideKept < kept.size(); ++i) fs::remove(kept[i], ec);
+    return true;
+}
+
+}  // namespace
 
 SettingsStore::SettingsStore(std::string path, DebugLog* log) : path_(std::move(path)), log_(log) {
     std::string text;
@@ -32,15 +83,14 @@ void SettingsStore::Open(bool found, const std::string& text, const std::string&
     if (storage_) {
         moved = storage_->SetAside(aside);
     } else {
-        aside = path_ + ".bad";
-        moved = RenameFile(path_, aside);
+        moved = SetAsideFile(path_, aside);
     }
     if (log_)
         log_->Log(where + " unreadable (" + why + "); " +
                   (moved ? "moved aside to " + aside : std::string("could not move it aside")) + ", starting empty");
 }
 
-SettingsStore::~SettingsStore() { Flush(); }
+SettingsStore::~SettingsStore() { Write(); }
 
 bool SettingsStore::HasKey(const std::string& key) const { return values_.count(key) != 0; }
 
@@ -60,37 +110,51 @@ float SettingsStore::GetFloat(const std::string& key, float fallback) const {
 
 void SettingsStore::SetInt(const std::string& key, int32_t value) {
     values_[key] = value;
-    dirty_ = true;
+    Changed();
 }
 
 void SettingsStore::SetFloat(const std::string& key, float value) {
     values_[key] = value;
-    dirty_ = true;
+    Changed();
 }
 
 void SettingsStore::DeleteKey(const std::string& key) {
-    if (values_.erase(key)) dirty_ = true;
+    if (values_.erase(key)) Changed();
 }
 
 void SettingsStore::DeleteAll() {
     values_.clear();
+    Changed();
+}
+
+void SettingsStore::Changed() {
     dirty_ = true;
+    changedSinceFailure_ = true;
 }
 
 bool SettingsStore::Flush() {
     if (!dirty_) return true;
-    dirty_ = false;
+    // After a failed write the values stay unsaved; the next change (or the
+    // exit) tries again, rather than every frame.
+    if (writeFailed_ && !changedSinceFailure_) return false;
+    return Write();
+}
+
+bool SettingsStore::Write() {
+    if (!dirty_) return true;
     std::string error;
-    if (storage_) {
-        if (storage_->Write(Serialize(values_), error)) return true;
+    bool ok = true;
+    if (storage_)
+        ok = storage_->Write(Serialize(values_), error);
+    else if (!path_.empty())
+        ok = WriteFileAtomic(path_, Serialize(values_), error);
+    changedSinceFailure_ = false;
+    writeFailed_ = !ok;
+    if (!ok) {
         if (log_) log_->Log("settings not saved: " + error);
         return false;
     }
-    if (path_.empty()) return true;
-    if (!WriteFileAtomic(path_, Serialize(values_), error)) {
-        if (log_) log_->Log("settings not saved: " + error);
-        return false;
-    }
+    dirty_ = false;
     return true;
 }
 

@@ -6,7 +6,8 @@
 // The store lives in one small file, replaced atomically (temporary file,
 // flush, rename) by Flush(), which the engine calls at the end of any frame
 // that changed a value. A file that cannot be read is moved aside to
-// "<file>.bad", the problem is logged, and the store starts empty.
+// "<file>.bad-<UTC time>" (the last three such files are kept), the problem
+// is logged, and the store starts empty.
 // With an empty path the store is memory only. The browser keeps the same
 // text somewhere other than a file: it hands the store a SettingsStorage.
 
@@ -56,7 +57,11 @@ public:
     const std::map<std::string, Value>& values() const { return values_; }
     bool dirty() const { return dirty_; }
     // Writes the file if anything changed; false (and a log line) on failure.
+    // A failed write leaves the store dirty: Flush() tries again once a value
+    // changes, and the destructor (the exit) tries once more.
     bool Flush();
+    // True while values are unsaved because the last write failed.
+    bool saveFailed() const { return dirty_ && writeFailed_; }
     const std::string& path() const { return path_; }
 
     // The text form of the file, shared with the browser's storage.
@@ -66,12 +71,16 @@ public:
 
 private:
     void Open(bool found, const std::string& text, const std::string& where);
+    void Changed();
+    bool Write();
 
     std::string path_;
     std::unique_ptr<SettingsStorage> storage_;
     DebugLog* log_ = nullptr;
     std::map<std::string, Value> values_;
     bool dirty_ = false;
+    bool writeFailed_ = false;
+    bool changedSinceFailure_ = false;
 };
 
 }  // namespace tumble

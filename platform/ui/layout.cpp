@@ -2,6 +2,7 @@
 
 #include "platform/scene/engine.h"
 #include "platform/scene/game_object.h"
+#include "platform/ui/canvas_scaler.h"
 #include "platform/ui/widgets.h"
 
 #include <algorithm>
@@ -12,6 +13,10 @@ float ReferenceScale(int screenWidth, int screenHeight) {
     float w = static_cast<float>(std::max(screenWidth, 1));
     float h = static_cast<float>(std::max(screenHeight, 1));
     return std::min(w / kReferenceResolution.x, h / kReferenceResolution.y);
+}
+
+float ShortSideScale(int screenWidth, int screenHeight) {
+    return static_cast<float>(std::max(std::min(screenWidth, screenHeight), 1)) / kReferenceResolution.x;
 }
 
 ScreenRect PlaceRect(const Widget& widget, const ScreenRect& parent, float scale) {
@@ -38,23 +43,25 @@ std::vector<PlacedWidget> RectLayout::Place(Engine& engine) const {
 std::vector<PlacedWidget> RectLayout::Place(const std::vector<GameObject*>& roots) const {
     std::vector<PlacedWidget> out;
     for (GameObject* root : roots)
-        if (root && root->activeInHierarchy()) Visit(*root, screen_, out);
+        if (root && root->activeInHierarchy()) Visit(*root, screen_, scale_, out);
     return out;
 }
 
-void RectLayout::Visit(GameObject& object, const ScreenRect& parent, std::vector<PlacedWidget>& out) const {
+void RectLayout::Visit(GameObject& object, const ScreenRect& parent, float scale, std::vector<PlacedWidget>& out) const {
     if (!object.activeSelf() || object.isMarkedForDestroy()) return;
+    if (const CanvasScaler* c = object.GetComponent<CanvasScaler>(); c && c->matchShortSide)
+        scale = ShortSideScale(static_cast<int>(screen_.max.x), static_cast<int>(screen_.max.y));
     ScreenRect own = parent;
     bool first = true;
     for (Widget* w : object.GetComponents<Widget>()) {
-        ScreenRect r = PlaceRect(*w, parent, scale_);
+        ScreenRect r = PlaceRect(*w, parent, scale);
         // The first widget of an object is the frame its children sit in,
         // shown or not.
         if (first) own = r;
         first = false;
-        if (w->enabled) out.push_back({w, &object, r});
+        if (w->enabled) out.push_back({w, &object, r, scale});
     }
-    for (GameObject* child : object.transform().children()) Visit(*child, own, out);
+    for (GameObject* child : object.transform().children()) Visit(*child, own, scale, out);
 }
 
 const PlacedWidget* RectLayout::HitTest(const std::vector<PlacedWidget>& placed, Vec2 point) {

@@ -8,7 +8,8 @@
 // rectangle; offsets are pixels of a 1080 x 1920 reference screen, scaled by
 // the smaller of width / 1080 and height / 1920, so a layout made for a
 // portrait phone also fits a landscape desktop window (and the other way
-// round) without leaving the screen. Font sizes scale the same way.
+// round) without leaving the screen. Font sizes scale the same way. A
+// CanvasScaler on an object puts its descendants on the short side's scale.
 //
 // Drawing order is scene order: roots in creation order, each object before
 // its children, children in order; what comes later is drawn on top and is
@@ -48,6 +49,7 @@ struct PlacedWidget {
     Widget* widget = nullptr;
     GameObject* object = nullptr;
     ScreenRect rect;
+    float scale = 1;  // reference pixels to screen pixels here (CanvasScaler)
 };
 
 class RectLayout {
@@ -81,7 +83,7 @@ public:
     static float SliderValueAt(const ScreenRect& rect, const Slider& slider, float x);
 
 private:
-    void Visit(GameObject& object, const ScreenRect& parent, std::vector<PlacedWidget>& out) const;
+    void Visit(GameObject& object, const ScreenRect& parent, float scale, std::vector<PlacedWidget>& out) const;
 
     ScreenRect screen_;
     float scale_ = 1;

@@ -1,6 +1,7 @@
 #include "platform/window/audio_player.h"
 
 #include "platform/audio/audio_source.h"
+#include "platform/audio/effect_synth.h"
 #include "platform/scene/engine.h"
 
 #include <AL/al.h>
@@ -90,6 +91,7 @@ void AudioPlayer::Update(Engine& engine) {
 
     for (AudioSource* s : live) {
         if (s->clip != "music") {
+            if (IsEffectName(s->clip)) continue;  // EffectPlayer's
             if (unknownClips_.insert(s->clip).second) engine.log.Log("no sound named \"" + s->clip + "\"");
             continue;
         }

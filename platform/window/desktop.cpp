@@ -5,6 +5,7 @@
 #include "platform/scene/engine.h"
 #include "platform/ui/widget_pointer.h"
 #include "platform/window/audio_player.h"
+#include "platform/window/effect_player.h"
 #include "platform/window/gl.h"
 #include "platform/window/gl_renderer.h"
 #include "platform/window/window_input.h"
@@ -99,6 +100,7 @@ int RunDesktop(Engine& engine, const DesktopOptions& options, const std::functio
         InputSource& source = options.scripted ? static_cast<InputSource&>(*options.scripted) : windowInput;
         DesktopInput input(engine, source, options.scripted == nullptr);
         AudioPlayer audio;
+        EffectPlayer effects;
         engine.SetInputSource(&input);
         engine.SetRenderBackend(&renderer);
 
@@ -128,6 +130,7 @@ int RunDesktop(Engine& engine, const DesktopOptions& options, const std::functio
             last = now;
             engine.Frame(dt);
             audio.Update(engine);
+            effects.Update(engine);
             if (!options.screenshot.empty() && limit >= 0 && frame + 1 == limit) shot = renderer.ReadScreen(fw, fh, screen);
             if (bench) glFinish();
             glfwSwapBuffers(window);

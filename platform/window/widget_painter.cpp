@@ -88,7 +88,7 @@ void WidgetPainter::DrawText(const std::string& text, const ScreenRect& box, flo
 
 void WidgetPainter::PaintWidget(const PlacedWidget& p, TextureCache& textures) {
     const ScreenRect& r = p.rect;
-    const float s = scale_;
+    const float s = p.scale;
     if (auto* t = dynamic_cast<Text*>(p.widget)) {
         DrawText(t->text, r, t->fontSize * s, t->color, t->alignment);
     } else if (auto* img = dynamic_cast<Image*>(p.widget)) {
@@ -148,8 +148,8 @@ void WidgetPainter::PaintOpenList(const PlacedWidget& p, const RectLayout& layou
     if (n == 0) return;
     ScreenRect first = layout.DropdownItemRect(p.rect, n, 0), last = layout.DropdownItemRect(p.rect, n, n - 1);
     ScreenRect all{glm::min(first.min, last.min), glm::max(first.max, last.max)};
-    float radius = std::min(14.0f * scale_, p.rect.height() * 0.3f);
-    Panel(all, {1, 1, 1, 0.98f}, radius, 16.0f * scale_);
+    float radius = std::min(14.0f * p.scale, p.rect.height() * 0.3f);
+    Panel(all, {1, 1, 1, 0.98f}, radius, 16.0f * p.scale);
     float pad = p.rect.height() * 0.3f;
     for (int i = 0; i < n; ++i) {
         ScreenRect row = layout.DropdownItemRect(p.rect, n, i);
@@ -170,8 +170,8 @@ void WidgetPainter::Paint(Engine& engine, TextureCache& textures, int width, int
     for (const PlacedWidget& p : placed) {
         // The gamepad's focus: an accent ring just outside the widget.
         if (p.widget->focused) {
-            float grow = 10.0f * scale_;
-            float radius = std::min(26.0f * scale_, std::min(p.rect.width(), p.rect.height()) * 0.5f) + grow;
+            float grow = 10.0f * p.scale;
+            float radius = std::min(26.0f * p.scale, std::min(p.rect.width(), p.rect.height()) * 0.5f) + grow;
             batch_.Quad(Inset(p.rect, -grow, -grow), kAccent, UiFill::Colour, 0, radius, 1);
         }
         PaintWidget(p, textures);

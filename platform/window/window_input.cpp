@@ -35,6 +35,7 @@ int KeyIndex(int glfwKey) {
         case GLFW_KEY_K: return static_cast<int>(Key::K);
         case GLFW_KEY_L: return static_cast<int>(Key::L);
         case GLFW_KEY_H: return static_cast<int>(Key::H);
+        case GLFW_KEY_V: return static_cast<int>(Key::V);
         case GLFW_KEY_BACKSPACE: return static_cast<int>(Key::Backspace);
         case GLFW_KEY_ESCAPE: return static_cast<int>(Key::Escape);
         case GLFW_KEY_ENTER: return static_cast<int>(Key::Enter);

@@ -61,11 +61,12 @@ echo "== play one move of level 1 and take a screenshot"
 echo "screenshot: $shot"
 
 echo "== check the picture"
-# The camera rig keeps the cube in the middle of the picture (the goal,
-# black too, stands farther off, above the middle box); the tiles' top
-# faces, lit by the sun, are around it.
+# The camera frames the whole board between the HUD's bars: after one
+# move forward the cube stands in the near left part of the board (the
+# goal, black too, stands farther off, above it); the tiles' top faces, lit
+# by the sun, are around it.
 "$pngcheck" "$shot" --size 1280x720 --not-blank \
-    --expect "player cube (black)" 0,0,0 16 0.44,0.42,0.56,0.58 2500 \
+    --expect "player cube (black)" 0,0,0 16 0.38,0.46,0.48,0.64 2500 \
     --expect "white tiles" 244,237,222 24 0.3,0.3,0.7,0.75 3000
 
 echo "== frame times"

@@ -97,21 +97,35 @@ TEST_F(Hint, AfterRewindsTheSearchStartsFromWhereTheCubeIs) {
     EXPECT_EQ(Distance(level, played + letter) + 1, Distance(level, played));
 }
 
-TEST_F(Hint, ALostPositionSaysItCannotBeWon) {
+TEST_F(Hint, ALostPositionSaysItCannotBeWonAndHowManyRewindsLeadBack) {
     // Round the block and onto the spike of the cube's colour: the cube falls for good.
     LoadBuildIndex(Level("level-02.json"));
     Play("WDDDDW");
     ASSERT_TRUE(PlayerScript::isFall);
-    Assist().hintSeconds = 0;  // bounded by states played, never by the clock
     Assist().HintButton();
     WaitForHint();
-    EXPECT_EQ(HintText(), "No solution from here: rewind or restart");
+    const int rewinds = Assist().lastHint().rewinds;
+    // The start is on the stored solution's way, so some rewind count leads back.
+    ASSERT_GT(rewinds, 0);
+    EXPECT_EQ(HintText(), "No solution from here: rewind or restart (" + std::to_string(rewinds) + " rewind" +
+                              (rewinds > 1 ? "s lead" : " leads") + " back to a way to win)");
     EXPECT_EQ(Assist().shownArrow(), nullptr);
     EXPECT_EQ(Assist().hintsUsed(), 0);
-    // A rewind mends it, and the text goes.
+    // A rewind takes the text away; that many rewinds put the cube where the hint needs no search.
     Play("Z");
     Frame();
     EXPECT_EQ(HintText(), "");
+    Play(std::string(static_cast<size_t>(rewinds - 1), 'Z'));
+    Assist().HintButton();
+    Frame();
+    EXPECT_TRUE(Assist().lastHint().onPath) << HintText();
+    EXPECT_NE(Assist().shownArrow(), nullptr);
+    // One rewind fewer would not have done.
+    LoadBuildIndex(Level("level-02.json"));
+    Play("WDDDDW" + std::string(static_cast<size_t>(rewinds - 1), 'Z'));
+    Assist().HintButton();
+    WaitForHint();
+    EXPECT_FALSE(Assist().lastHint().onPath);
 }
 
 TEST_F(Hint, TheHKeyAsksAndAWinNamesTheHintsOnTheCompletionPanel) {

@@ -4,6 +4,7 @@
 // very same answers as the single one.
 #include "game/assist/ParallelSolver.h"
 #include "game/assist/Solver.h"
+#include "support/shipped_level.h"
 
 #include <gtest/gtest.h>
 
@@ -100,6 +101,51 @@ TEST_F(SolverFixtures, SearchesOnFromGivenMovesAndStopsAtItsLimits) {
     SolveResult missing = parallel.Solve(0, "", SolveLimits{});
     EXPECT_EQ(missing.outcome, Outcome::Failed);
     EXPECT_FALSE(missing.error.empty());
+}
+
+// The search that plays each state on from its parent gives what the one
+// that replays every state from a load gives: the same outcome, solution
+// and counts of states, on the fixtures and on shipped levels (from the
+// start, and from partway along the stored solution, budgets reached or not).
+void ExpectSameAsReplay(Solver& step, Solver& replay, int buildIndex, const std::string& start, SolveLimits limits) {
+    SCOPED_TRACE("build " + std::to_string(buildIndex) + " from \"" + start + "\"");
+    SolveResult fast = step.Solve(buildIndex, start, limits);
+    SolveResult slow = replay.Solve(buildIndex, start, limits);
+    EXPECT_EQ(fast.outcome, slow.outcome) << fast.error << slow.error;
+    EXPECT_EQ(fast.solution, slow.solution);
+    EXPECT_EQ(fast.explored, slow.explored);
+    EXPECT_EQ(fast.distinct, slow.distinct);
+}
+
+TEST_F(SolverFixtures, PlayingOnFromTheParentAnswersAsReplayingDoes) {
+    Solver step, replay;
+    std::string error;
+    ASSERT_TRUE(step.Open(content_.string(), error)) << error;
+    ASSERT_TRUE(replay.Open(content_.string(), error)) << error;
+    replay.SetMethod(Solver::Method::Replay);
+    for (const Known& k : kKnown) ExpectSameAsReplay(step, replay, k.buildIndex, "", SolveLimits{});
+    ExpectSameAsReplay(step, replay, 2, "SSD", SolveLimits{});
+    ExpectSameAsReplay(step, replay, 2, "", SolveLimits{3, 40, 0});
+}
+
+TEST(SolverCampaign, PlayingOnFromTheParentAnswersAsReplayingDoes) {
+    const std::string data = std::string(TUMBLE_SOURCE_DIR) + "/data";
+    Solver step, replay;
+    std::string error;
+    ASSERT_TRUE(step.Open(data, error)) << error;
+    ASSERT_TRUE(replay.Open(data, error)) << error;
+    replay.SetMethod(Solver::Method::Replay);
+    // Levels with blocks, paths, collapsing tiles, tubes, bullets and
+    // teleporters, a few moves from the end (a whole search) and from the
+    // start (to a budget).
+    for (const char* file : {"level-02.json", "level-09.json", "level-18.json", "level-34.json", "level-22.json",
+                             "level-20.json", "level-31.json"}) {
+        const int level = BuildIndexOf(file);
+        const std::string solution = StoredSolution(file);
+        const size_t near = solution.size() > 4 ? solution.size() - 4 : 0;
+        ExpectSameAsReplay(step, replay, level, solution.substr(0, near), SolveLimits{});
+        ExpectSameAsReplay(step, replay, level, "", SolveLimits{250, 40, 0});
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// Launch tubes: the arc, the quota, the lock of play while a block flies,
-// the landing snap, refused launches, and the shipped tube level.
+// Launch tubes: the arc, the quota, the cube held while a block flies and
+// the keys that wait for its landing, the landing snap, refused launches,
+// and the shipped tube level.
 #include "game/board/block_scene.h"
 
 #include "game/devices/TubeScript.h"
@@ -18,7 +19,7 @@ constexpr const char* kQuotaMessage = "TOO MANY OBJECTS IN SCENE - ABOVE SET QUO
 
 class Tube : public BlockFixture {
 protected:
-    // The rules' example: a tube at (0, 0, 0) aimed at (4, 0, 0) with apex
+    // The example arc: a tube at (0, 0, 0) aimed at (4, 0, 0) with apex
     // height 1 under gravity -8. The floor is one level down, so the block
     // lands on a supported cell; the player waits out of the arc's way.
     static BlockScene Scene(Json tube = Json::object()) {
@@ -34,9 +35,16 @@ protected:
     }
     TubeScript& TheTube() { return *Find("Tube")->GetComponent<TubeScript>(); }
     size_t Blocks() { return Controller().moveables.size(); }
-    static bool PlayLocked() {
-        return PlayerScript::restrictAllInput && !PlayerScript::allowRotate;
+    // Presses R and runs the frames until the tubes have fired: the key's
+    // launch waits for the level to be at rest, so it starts on a later frame.
+    void Throw() {
+        Press(Key::R);
+        ASSERT_TRUE(TheTube().launchPending);
+        for (int i = 0; i < 10 && TheTube().launchPending; ++i) Frame();
+        ASSERT_FALSE(TheTube().launchPending);
     }
+    // A block is in flight and the cube waits for its landing.
+    bool Flying() { return TheTube().IsLaunching() && !PlayerScript::allowRotate; }
     bool PlayUnlocked() { return !PlayerScript::restrictAllInput && PlayerScript::allowRotate && Controller().allowRewind; }
     int LogCount(const std::string& line) {
         int n = 0;
@@ -47,7 +55,7 @@ protected:
 
 TEST_F(Tube, ExampleArcGivesVelocityFourFourZeroAndLandsAfterOneSecond) {
     Load(Scene());
-    Press(Key::R);
+    Throw();
     ASSERT_EQ(Blocks(), 1u);
     MoveableScript& block = Block(0);
     RigidBody* body = Root(block).gameObject().GetComponent<RigidBody>();
@@ -61,7 +69,7 @@ TEST_F(Tube, ExampleArcGivesVelocityFourFourZeroAndLandsAfterOneSecond) {
 
     // Flight time 1 s of game time, ended on a whole frame.
     int frames = 0;
-    while (!Controller().allowRewind && frames < 120) {
+    while (TheTube().IsLaunching() && frames < 120) {
         Frame();
         ++frames;
     }
@@ -84,31 +92,55 @@ TEST_F(Tube, StraightDownTargetGivesVerticalVelocityOnly) {
     EXPECT_EQ(v.y, 4.0f);
 }
 
-TEST_F(Tube, FlightLocksInputAndRewindUntilLanding) {
-    Load(Scene());
-    Play("S");
-    ASSERT_EQ(PlayerScript::moveCount, 1);
-    Press(Key::R);
-    ASSERT_TRUE(PlayLocked());
-    ASSERT_FALSE(Controller().allowRewind);
-    EXPECT_FALSE(LevelAtRest(engine));
+TEST_F(Tube, MoveAndRewindPressedDuringTheFlightWaitForTheLanding) {
+    {
+        SCOPED_TRACE("a move");
+        Load(Scene());
+        Play("S");
+        ASSERT_EQ(PlayerScript::moveCount, 1);
+        Throw();
+        ASSERT_TRUE(Flying());
+        EXPECT_FALSE(PlayerScript::restrictAllInput);
+        EXPECT_TRUE(Controller().allowRewind);
+        EXPECT_FALSE(LevelAtRest(engine));
 
-    Seconds(0.2f);
-    Press(Key::D);                 // not read
-    PlayerScript::moveQueue.emplace_back(Direction::Left, 0, false);  // queued, not started
-    Controller().RewindButton();   // does nothing
-    Seconds(0.5f);
-    EXPECT_EQ(PlayerCell(), Vec3Int(0, 0, -4));
-    EXPECT_EQ(PlayerScript::moveCount, 1);
-    EXPECT_TRUE(PlayLocked());
+        Seconds(0.2f);
+        Press(Key::D);  // read, and queued behind the flight
+        Seconds(0.5f);
+        EXPECT_TRUE(Flying());
+        EXPECT_EQ(PlayerCell(), Vec3Int(0, 0, -4));
+        EXPECT_EQ(PlayerScript::moveCount, 1);
+        EXPECT_EQ(PlayerScript::moveQueue.size(), 1u);
 
-    ASSERT_TRUE(RunUntilRest(3));
-    EXPECT_TRUE(PlayUnlocked());
-    // The queued move starts once play is unlocked; the key was never read.
-    EXPECT_EQ(PlayerCell(), Vec3Int(-1, 0, -4));
-    EXPECT_EQ(PlayerScript::moveCount, 2);
-    Play("D");
-    EXPECT_EQ(PlayerCell(), Vec3Int(0, 0, -4));
+        ASSERT_TRUE(RunUntilRest(3));
+        EXPECT_TRUE(PlayUnlocked());
+        EXPECT_EQ(RootPos(Block(0)), Vec3(4, 0, 0));
+        EXPECT_EQ(PlayerCell(), Vec3Int(1, 0, -4));
+        EXPECT_EQ(PlayerScript::moveCount, 2);
+    }
+    {
+        SCOPED_TRACE("a rewind");
+        ResetGameStatics();
+        Load(Scene());
+        Play("S");
+        Throw();  // between moves: the throw belongs to the S
+        Seconds(0.2f);
+        Press(Key::Z);
+        EXPECT_TRUE(Controller().rewindRunning);
+        Seconds(0.5f);
+        EXPECT_TRUE(Flying());
+        EXPECT_EQ(PlayerCell(), Vec3Int(0, 0, -4));
+        EXPECT_EQ(PlayerScript::moveCount, 1);
+
+        // After the landing the S is undone, and its throw with it.
+        ASSERT_TRUE(RunUntilRest(3));
+        EXPECT_TRUE(PlayUnlocked());
+        EXPECT_EQ(PlayerCell(), Vec3Int(0, 0, -3));
+        EXPECT_EQ(PlayerScript::moveCount, 0);
+        ASSERT_EQ(Blocks(), 1u);
+        EXPECT_TRUE(Block(0).isFall);
+        EXPECT_EQ(TheTube().LiveObjects(), 0);
+    }
 }
 
 TEST_F(Tube, QuotaOneRefusesASecondLaunchUntilTheFirstBlockIsGone) {
@@ -151,7 +183,7 @@ TEST_F(Tube, EveryTubeReactsToTheKey) {
     s.Add(Json::parse(R"({"template": "launch-tube", "name": "Second", "position": [0, 0, 1],
         "overrides": {"TubeScript": {"targetPos": [4, 0, 1], "launchHeight": 1, "gravity": -8}}})"));
     Load(s);
-    Press(Key::R);
+    Throw();
     EXPECT_EQ(Blocks(), 2u);
     ASSERT_TRUE(RunUntilRest(3));
     EXPECT_EQ(RootPos(Block(0)), Vec3(4, 0, 0));
@@ -160,19 +192,19 @@ TEST_F(Tube, EveryTubeReactsToTheKey) {
 
 TEST_F(Tube, CopyDestroyedInFlightStillUnlocksPlay) {
     Load(Scene());
-    Press(Key::R);
+    Throw();
     ASSERT_EQ(Blocks(), 1u);
     engine.Destroy(Root(Block(0)).gameObject());
     Controller().moveables.clear();  // as a load replaces the block list
     Seconds(0.5f);
-    EXPECT_TRUE(PlayLocked());
+    EXPECT_TRUE(Flying());
     ASSERT_TRUE(RunUntilRest(3));
     EXPECT_TRUE(PlayUnlocked());
     EXPECT_EQ(TheTube().LiveObjects(), 0);
 }
 
-// Launches that cannot be made are refused before anything is made or
-// locked, with one line naming the tube and the reason.
+// Launches that cannot be made are refused before anything is made or the
+// cube held, with one line naming the tube and the reason.
 struct Refused {
     const char* what;
     const char* fields;
@@ -183,7 +215,7 @@ class TubeRefused : public Tube, public ::testing::WithParamInterface<Refused> {
 
 TEST_P(TubeRefused, NothingIsMadeAndPlayStaysUnlocked) {
     Load(Scene(Json::parse(GetParam().fields)));
-    Press(Key::R);
+    Throw();
     EXPECT_EQ(Blocks(), 0u);
     EXPECT_TRUE(PlayUnlocked());
     EXPECT_TRUE(LevelAtRest(engine));

@@ -82,6 +82,15 @@ std::vector<Store> Stores() {
     return {save, settings};
 }
 
+// Temporary files left beside `path`, links included.
+int Temporaries(const std::string& path) {
+    int n = 0;
+    std::string prefix = fs::path(path).filename().string() + ".tmp";
+    for (const auto& entry : fs::directory_iterator(fs::path(path).parent_path()))
+        if (entry.path().filename().string().rfind(prefix, 0) == 0) ++n;
+    return n;
+}
+
 class CrashSafeFiles : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -109,7 +118,7 @@ TEST_F(CrashSafeFiles, AFaultBeforeTheRenameLeavesThePreviousFileWhole) {
             },
             ::testing::ExitedWithCode(0), "");
         EXPECT_EQ(store.read(dir), 5);
-        EXPECT_FALSE(FileExists(store.path(dir) + ".tmp")) << "a failed write cleans up after itself";
+        EXPECT_EQ(Temporaries(store.path(dir)), 0) << "a failed write cleans up after itself";
 
         // The game dies in the middle of writing the temporary file.
         EXPECT_EXIT(
@@ -126,10 +135,39 @@ TEST_F(CrashSafeFiles, AFaultBeforeTheRenameLeavesThePreviousFileWhole) {
         ASSERT_TRUE(WriteFileAtomic(store.path(dir) + ".tmp.keep", "whatever was written", error)) << error;
         fs::rename(store.path(dir) + ".tmp.keep", store.path(dir) + ".tmp");
         EXPECT_EQ(store.read(dir), 5);
-        // The next write goes through over the leftover.
+        // The next write goes through beside the leftover, which it leaves alone.
         ASSERT_TRUE(store.write(dir, 8));
         EXPECT_EQ(store.read(dir), 8);
-        EXPECT_FALSE(FileExists(store.path(dir) + ".tmp"));
+        std::string left;
+        ASSERT_TRUE(ReadFile(store.path(dir) + ".tmp", left));
+        EXPECT_EQ(left, "whatever was written");
+        EXPECT_EQ(Temporaries(store.path(dir)), 2) << "the leftover and the one of the writer that died";
+    }
+}
+
+// The folder may be shared: a link placed where a temporary file could go
+// must never be written through, nor end up as the file.
+TEST_F(CrashSafeFiles, ALinkAtTheTemporaryNameIsNeverFollowed) {
+    for (const Store& store : Stores()) {
+        SCOPED_TRACE(store.name);
+        ASSERT_TRUE(store.write(dir, 5));
+        std::string victim = dir + "/victim";
+        std::string error;
+        ASSERT_TRUE(WriteFileAtomic(victim, "not yours", error)) << error;
+        fs::create_symlink(victim, store.path(dir) + ".tmp");
+        fs::create_symlink(dir + "/nowhere", store.path(dir) + ".tmp-0");
+
+        ASSERT_TRUE(store.write(dir, 6));
+        EXPECT_EQ(store.read(dir), 6);
+        EXPECT_FALSE(fs::is_symlink(store.path(dir))) << "the file is the game's own, not a link";
+        std::string text;
+        ASSERT_TRUE(ReadFile(victim, text));
+        EXPECT_EQ(text, "not yours");
+        EXPECT_TRUE(fs::is_symlink(store.path(dir) + ".tmp"));
+        EXPECT_FALSE(fs::exists(dir + "/nowhere"));
+        fs::remove(store.path(dir) + ".tmp");
+        fs::remove(store.path(dir) + ".tmp-0");
+        fs::remove(victim);
     }
 }
 
@@ -150,7 +188,10 @@ TEST_F(HalfSettingsFile, IsMovedAsideReportedAndTheGameStarts) {
 
     engine.SetSettings(std::make_unique<SettingsStore>(file, &engine.log));
     EXPECT_TRUE(engine.settings().values().empty());
-    EXPECT_TRUE(FileExists(file + ".bad"));
+    bool setAside = false;
+    for (const auto& entry : fs::directory_iterator(dataDir))
+        setAside = setAside || entry.path().filename().string().rfind("cut-settings.json.bad-", 0) == 0;
+    EXPECT_TRUE(setAside);
     bool told = false;
     for (const std::string& line : engine.log.Lines())
         told = told || (line.find(file) != std::string::npos && line.find("moved aside") != std::string::npos);
@@ -165,6 +206,27 @@ TEST_F(HalfSettingsFile, IsMovedAsideReportedAndTheGameStarts) {
     engine.settings().SetInt("Stars2", 1);
     ASSERT_TRUE(engine.settings().Flush());
     EXPECT_EQ(SettingsStore(file, &engine.log).GetInt("Stars2"), 1);
+}
+
+class UnsavedProgress : public testing::LevelFixture {};
+
+TEST_F(UnsavedProgress, TheLevelTitleSaysSoUntilAWriteSucceeds) {
+    fs::path folder = dataDir / "not-yet";
+    engine.SetSettings(std::make_unique<SettingsStore>((folder / "settings.json").string(), &engine.log));
+    LoadBuildIndex(2);
+    Frames(2);
+    ASSERT_TRUE(Controller().levelNameText);
+    EXPECT_EQ(Controller().levelNameText->text, "Level 1");
+
+    engine.settings().SetInt("Stars2", 3);
+    Frames(2);
+    EXPECT_NE(Controller().levelNameText->text.find("progress not saved"), std::string::npos);
+
+    fs::create_directories(folder);
+    engine.settings().SetInt("Highest Unlocked Scene", 3);
+    Frames(2);
+    EXPECT_EQ(Controller().levelNameText->text, "Level 1");
+    EXPECT_EQ(SettingsStore((folder / "settings.json").string(), &engine.log).GetInt("Stars2"), 3);
 }
 
 }  // namespace

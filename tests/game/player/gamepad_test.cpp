@@ -73,7 +73,7 @@ TEST_F(GamepadLevel, ShoulderTurnsTheRigLikeTheLeftArrow) {
     Transform& rig = CameraRig();
     float yaw = rig.eulerAngles().y;
     Hold([](GamepadState& p) { p.leftBumper = true; }, 31);
-    // Thirty frames of fingers moving kTurnPixels right: 400 x 0.5 x panSpeed 0.6 = 120 degrees a second.
+    // Thirty frames of fingers moving kTurnPixels right: 12 x 0.5 x panSpeed 20 = 120 degrees a second.
     EXPECT_NEAR(std::remainder(rig.eulerAngles().y - yaw, 360.0f), 30 * 120.0f / 60, 0.5f);
     EXPECT_EQ(rig.gameObject().GetComponent<CameraScript>()->speedY, 0) << "stops on letting go";
     EXPECT_EQ(PlayerScript::moveCount, 0);

@@ -1,5 +1,6 @@
-// Direction gates: the player's detectors close and open its direction
-// flags for obstacles and gates on layer 9, with the timing the rules give.
+// Direction gates: the player's direction flags are what its detectors see
+// of obstacles and gates on layer 9 whenever the cube stands still; a gate
+// of another colour closes its direction at once, even mid-roll.
 #include "game/board/block_scene.h"
 
 #include "game/devices/ColorController.h"
@@ -69,79 +70,78 @@ TEST_F(Gates, GateOfAnotherColourClosesAtOnceEvenMidRoll) {
     EXPECT_EQ(Player().moveHistory.size(), 1u);
 }
 
-TEST_F(Gates, PlainObstacleClosesOnlyOnceTheRollHasEnded) {
+TEST_F(Gates, PlainObstacleClosesItsDirectionWhenTheRollEnds) {
     BlockScene s = Board();
     s.Put("obstacle", {0, 1, 2});
     Open(s);
-    bool heldMidRoll = false;
+    bool closedMidRoll = false;
     RollEndFrame(Key::W, [&] {
-        if (!PlayerScript::allowRotate && PlayerScript::restrictAllInput) {
-            heldMidRoll = true;
-            EXPECT_TRUE(PlayerScript::allowForward) << "closed before the roll ended";
-        }
+        if (!PlayerScript::allowRotate && !PlayerScript::allowForward) closedMidRoll = true;
     });
-    EXPECT_TRUE(heldMidRoll);
-    ASSERT_TRUE(RunUntilRest(1));
+    EXPECT_FALSE(closedMidRoll) << "an obstacle met on the way closed its direction";
+    // The end step of the roll ran in this frame and took the flags from there.
     EXPECT_FALSE(PlayerScript::allowForward);
     EXPECT_TRUE(PlayerScript::allowBack && PlayerScript::allowLeft && PlayerScript::allowRight);
+    EXPECT_FALSE(PlayerScript::restrictAllInput);
+    ASSERT_TRUE(RunUntilRest(1));
     Play("W");
     EXPECT_EQ(PlayerCell(), Vec3Int(0, 1, 1));
+    EXPECT_EQ(PlayerScript::moveCount, 1);
 }
 
-TEST_F(Gates, LeavingOpensNoEarlierThanTheFrameAfterThePlayerIsIdle) {
+TEST_F(Gates, LeavingOpensNothingMidRollAndOpensWhenTheRollEnds) {
     for (const char* tpl : {"obstacle", "gate-red"}) {
         SCOPED_TRACE(tpl);
+        ResetGameStatics();
         BlockScene s = Board();
         s.Put(tpl, {0, 1, 2});
         Open(s);
         Play("W");
         ASSERT_FALSE(PlayerScript::allowForward);
-        RollEndFrame(Key::A);
-        // The end step of the roll ran in this frame: still closed, input held.
-        EXPECT_FALSE(PlayerScript::allowForward);
-        EXPECT_TRUE(PlayerScript::restrictAllInput);
-        int waited = 0;
-        while (!PlayerScript::allowForward && waited < 10) {
-            Frame();
-            ++waited;
-        }
-        EXPECT_GE(waited, 1);
-        EXPECT_LE(waited, 2);
+        bool openedMidRoll = false;
+        RollEndFrame(Key::A, [&] {
+            if (!PlayerScript::allowRotate && PlayerScript::allowForward) openedMidRoll = true;
+        });
+        EXPECT_FALSE(openedMidRoll);
+        // The end step of the roll ran in this frame: open, with nothing ahead.
+        EXPECT_TRUE(PlayerScript::allowForward);
         EXPECT_FALSE(PlayerScript::restrictAllInput);
         Play("W");
         EXPECT_EQ(PlayerCell(), Vec3Int(-1, 1, 2));
     }
 }
 
-// During a rewind roll only a gate of another colour closing changes a flag.
-TEST_F(Gates, RewindRollIgnoresObstaclesAndLeavingButNotAGateClosing) {
-    BlockScene s = Board();
-    s.Put("gate-red", {0, 1, 2});
-    s.Put("obstacle", {1, 1, 1});
-    Open(s);
-    Play("W");  // at (0, 1, 1): gate ahead, obstacle to the right
-    ASSERT_FALSE(PlayerScript::allowForward);
-    ASSERT_FALSE(PlayerScript::allowRight);
-
-    Play("Z");  // rolls back to (0, 1, 0), leaving both: nothing opens
-    EXPECT_EQ(PlayerCell(), Vec3Int(0, 1, 0));
-    EXPECT_FALSE(PlayerScript::allowForward);
-    EXPECT_FALSE(PlayerScript::allowRight);
-}
-
-TEST_F(Gates, RewindRollBackToAGateClosesItButNotToAnObstacle) {
-    BlockScene s = Board();
-    s.Put("gate-red", {0, 1, 2});
-    s.Put("obstacle", {1, 1, 1});
-    Open(s);
-    Play("WS");  // to (0, 1, 1), then back to (0, 1, 0): both open again
-    ASSERT_TRUE(PlayerScript::allowForward);
-    ASSERT_TRUE(PlayerScript::allowRight);
-
-    Play("Z");  // the rewind roll goes forward to (0, 1, 1) again
-    EXPECT_EQ(PlayerCell(), Vec3Int(0, 1, 1));
-    EXPECT_FALSE(PlayerScript::allowForward);
-    EXPECT_TRUE(PlayerScript::allowRight);
+// A rewind roll ends with the flags the board around its cell allows,
+// whatever its detectors swept past on the way (a gate of another colour
+// still closes at once, so a stale closed flag would show here).
+TEST_F(Gates, RewindRollEndsWithTheFlagsTheBoardAroundItAllows) {
+    struct Case {
+        const char* moves;  // played before the rewind
+        Vec3Int cellAfter;
+        bool forward;  // the red gate at (0, 1, 2) is ahead of (0, 1, 1)
+        bool right;    // the obstacle at (1, 1, 1) is right of it
+    };
+    const Case cases[] = {
+        {"W", {0, 1, 0}, true, true},    // back away from both: both open
+        {"WS", {0, 1, 1}, false, false}, // back next to both: both closed
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.moves);
+        ResetGameStatics();
+        BlockScene s = Board();
+        s.Put("gate-red", {0, 1, 2});
+        s.Put("obstacle", {1, 1, 1});
+        Open(s);
+        Play(c.moves);
+        // Before the rewind the two flags are the other way round.
+        ASSERT_EQ(PlayerScript::allowForward, !c.forward);
+        ASSERT_EQ(PlayerScript::allowRight, !c.right);
+        Play("Z");
+        EXPECT_EQ(PlayerCell(), c.cellAfter);
+        EXPECT_EQ(PlayerScript::allowForward, c.forward);
+        EXPECT_EQ(PlayerScript::allowRight, c.right);
+        EXPECT_TRUE(PlayerScript::allowBack && PlayerScript::allowLeft);
+    }
 }
 
 TEST_F(Gates, CollidersOnOtherLayersAreIgnoredWhateverTheirTag) {

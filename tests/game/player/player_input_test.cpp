@@ -122,8 +122,8 @@ TEST_F(PlayerInput, KeysMoveAlongTheWorldAxesWhateverTheYaw) {
     EXPECT_EQ(Queued(), Direction::Forward);
 }
 
-// Arrow keys ask for panSpeed (0.6) x 300 = 180 degrees per second, the left
-// one first. On a touch player the touch step runs next and, with no finger
+// Arrow keys ask for panSpeed (20) x 300 degrees per second, the left one
+// first, which the rig clamps to its clampPanSpeed (240). On a touch player the touch step runs next and, with no finger
 // down, sets the speed back to 0 on the same frame.
 TEST_F(PlayerInput, ArrowKeysTurnTheRigOfAKeyboardPlayer) {
     struct Case {
@@ -133,9 +133,9 @@ TEST_F(PlayerInput, ArrowKeysTurnTheRigOfAKeyboardPlayer) {
     };
     const Case cases[] = {
         {true, {}, 0},
-        {true, {Key::LeftArrow}, 180},
-        {true, {Key::RightArrow}, -180},
-        {true, {Key::LeftArrow, Key::RightArrow}, 180},
+        {true, {Key::LeftArrow}, 240},
+        {true, {Key::RightArrow}, -240},
+        {true, {Key::LeftArrow, Key::RightArrow}, 240},
         {false, {Key::LeftArrow}, 0},
     };
     for (const Case& c : cases) {
@@ -151,17 +151,17 @@ TEST_F(PlayerInput, ArrowKeysTurnTheRigOfAKeyboardPlayer) {
 }
 
 // Pinching: the field of view grows by the loss of finger spacing times
-// zoomSpeed (0.1), kept within 20..90 degrees. The level starts at 60.
+// zoomSpeed (0.05), kept within 20..90 degrees. The level starts at 60.
 TEST_F(PlayerInput, PinchZoomsWithinTwentyAndNinetyDegrees) {
     struct Case {
         float spacingFrom, spacingTo;
         float fieldOfView;
     };
     const Case cases[] = {
-        {400, 300, 70},  // closer: wider
-        {300, 400, 50},  // apart: narrower
-        {500, 20, 90},   // would be 108
-        {20, 600, 20},   // would be 2
+        {400, 300, 65},   // closer: wider
+        {300, 400, 55},   // apart: narrower
+        {1500, 100, 90},  // would be 130
+        {100, 1100, 20},  // would be 10
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.spacingFrom << " -> " << c.spacingTo);
@@ -179,14 +179,14 @@ TEST_F(PlayerInput, PinchZoomsWithinTwentyAndNinetyDegrees) {
 }
 
 // A sideways two-finger drag turns the rig by the fingers' mean x movement
-// times the "Camera Pan Speed" setting times panSpeed (0.6); the rig keeps
-// its turn speed within clampPanSpeed (200) and stores the clamped value.
+// times the "Camera Pan Speed" setting times panSpeed (20); the rig keeps
+// its turn speed within clampPanSpeed (240) and stores the clamped value.
 TEST_F(PlayerInput, TwoFingerDragTurnsTheRigWithinItsClamp) {
     struct Case {
         float panSetting;
         float speedY;
     };
-    const Case cases[] = {{0, 0}, {2, 12}, {100, 200}};
+    const Case cases[] = {{0, 0}, {0.5f, 100}, {100, 240}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.panSetting);
         engine.settings().SetFloat("Camera Pan Speed", c.panSetting);

@@ -12,9 +12,14 @@ namespace {
 
 class PlayerMovement : public LevelFixture {
 protected:
-    void Open(const std::vector<Vec3Int>& tiles, const std::string& controller = "{}") {
-        LoadSceneJson(LevelScene(tiles, controller));
+    void Open(const std::vector<Vec3Int>& tiles, const std::string& controller = "{}", const std::string& extra = "") {
+        LoadSceneJson(LevelScene(tiles, controller, extra));
         Frame();
+    }
+    // An obstacle standing in `cell`, as extra scene text.
+    static std::string Obstacle(Vec3Int cell) {
+        return R"({"template": "obstacle", "position": [)" + std::to_string(cell.x) + "," + std::to_string(cell.y) + "," +
+               std::to_string(cell.z) + "]}";
     }
     bool CollidersEnabled() {
         bool all = true;
@@ -88,23 +93,25 @@ TEST_F(PlayerMovement, EachDirectionRollsOneCellTopFaceFirst) {
     }
 }
 
-// A gate closes a direction by clearing its flag; the tests stand in for it.
+// An obstacle in the next cell closes that direction.
 TEST_F(PlayerMovement, RefusedMoveLeavesNoTraceAndFreesThePlayerAtOnce) {
     struct Case {
         Key key;
+        Vec3Int blocked;
         bool* flag;
     };
-    const Case cases[] = {{Key::W, &PlayerScript::allowForward},
-                          {Key::S, &PlayerScript::allowBack},
-                          {Key::A, &PlayerScript::allowLeft},
-                          {Key::D, &PlayerScript::allowRight}};
+    const Case cases[] = {{Key::W, {0, 1, 1}, &PlayerScript::allowForward},
+                          {Key::S, {0, 1, -1}, &PlayerScript::allowBack},
+                          {Key::A, {-1, 1, 0}, &PlayerScript::allowLeft},
+                          {Key::D, {1, 1, 0}, &PlayerScript::allowRight}};
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.key));
         ResetGameStatics();
-        Open(Floor(-1, 1, -1, 1));
+        Open(Floor(-1, 1, -1, 1), "{}", Obstacle(c.blocked));
         Vec3 target = Player().targetPos;
-        *c.flag = false;
+        // The level is at rest: the move is taken, and refused, in the frame of the key.
         Press(c.key);
+        EXPECT_FALSE(*c.flag);
         EXPECT_TRUE(PlayerScript::allowRotate);
         EXPECT_FALSE(PlayerScript::currentlyRewinding);
         EXPECT_TRUE(PlayerScript::moveQueue.empty());
@@ -120,11 +127,12 @@ TEST_F(PlayerMovement, RefusedMoveLeavesNoTraceAndFreesThePlayerAtOnce) {
 }
 
 TEST_F(PlayerMovement, RefusedMoveLeavesNothingToRewind) {
-    Open(Floor(-1, 1, -1, 1));
+    Open(Floor(-1, 1, -1, 1), "{}", Obstacle({1, 1, 1}));
     Play("D");
-    PlayerScript::allowForward = false;
+    ASSERT_FALSE(PlayerScript::allowForward);
     Press(Key::W);
-    PlayerScript::allowForward = true;
+    ASSERT_TRUE(RunUntilRest(1));
+    EXPECT_EQ(PlayerScript::moveCount, 1);
     Play("Z");
     // The rewind undid the D, not a phantom W.
     EXPECT_EQ(PlayerCell(), Vec3Int(0, 1, 0));
@@ -225,14 +233,18 @@ TEST_F(PlayerMovement, FallWithNoLandingIsUndoneOneSecondAfterTheMoveStarted) {
     EXPECT_EQ(Player().transform().position(), Vec3(0, 1, 0));
     EXPECT_LT(Distance(PlayerBody().position(), Vec3(0, 1, 0)), 1e-5f);
     EXPECT_EQ(Controller().allowedLocations.size(), mapSize);
-    EXPECT_TRUE(AllDirectionsOpen());
+    EXPECT_TRUE(AllDirectionsOpen());  // nothing stands around the cell
     EXPECT_TRUE(PlayerScript::allowRotate);
+    // Input comes back once the undo has settled, as after a rewind.
+    EXPECT_TRUE(PlayerScript::restrictAllInput);
+    ASSERT_TRUE(RunUntilRest(1));
     EXPECT_FALSE(PlayerScript::restrictAllInput);
     // Colliders stay off, and justFell set, until the next roll begins.
     EXPECT_TRUE(CollidersDisabled());
     EXPECT_TRUE(PlayerScript::justFell);
     Frames(30);
     EXPECT_EQ(PlayerCell(), Vec3Int(0, 1, 0));
+    EXPECT_EQ(PlayerScript::moveCount, 2);
 
     Press(Key::S);
     EXPECT_TRUE(CollidersEnabled());

@@ -10,9 +10,9 @@ namespace {
 
 class PlayerRewind : public LevelFixture {
 protected:
-    void Open(const std::vector<Vec3Int>& tiles, const std::string& controller = "{}") {
+    void Open(const std::vector<Vec3Int>& tiles, const std::string& controller = "{}", const std::string& extra = "") {
         ResetGameStatics();
-        LoadSceneJson(LevelScene(tiles, controller));
+        LoadSceneJson(LevelScene(tiles, controller, extra));
         Frame();
     }
     int Colour() { return PlayerScript::playerColorCon->thisColorIndex; }
@@ -81,27 +81,28 @@ TEST_F(PlayerRewind, RewindRollCountsDownOnlyWhenItEnds) {
     EXPECT_FALSE(PlayerScript::currentlyRewinding);
 }
 
-// A gate closes a direction by clearing its flag; the test stands in for it.
-// Undoing a move that fell opens all four again; undoing one on the level
-// leaves them alone.
-TEST_F(PlayerRewind, UndoingAFallOpensEveryDirection) {
+// An obstacle stands left of the start. Undoing a move, one that fell or
+// one on the level, leaves the flags as the board around the start allows:
+// the left closed again, the rest open.
+TEST_F(PlayerRewind, UndoingAMoveLeavesTheFlagsAsTheBoardAroundTheCubeAllows) {
     struct Case {
+        const char* what;
         std::vector<Vec3Int> tiles;
         Vec3Int afterMove;
-        bool opens;
     };
     const Case cases[] = {
-        {{{0, 0, 0}, {0, -2, 1}}, {0, -1, 1}, true},  // two levels down
-        {{{0, 0, 0}, {0, 0, 1}}, {0, 1, 1}, false},
+        {"a fall two levels down", {{0, 0, 0}, {0, -2, 1}}, {0, -1, 1}},
+        {"a roll on the level", {{0, 0, 0}, {0, 0, 1}}, {0, 1, 1}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.opens);
-        Open(c.tiles);
+        SCOPED_TRACE(c.what);
+        Open(c.tiles, "{}", R"({"template": "obstacle", "position": [-1, 1, 0]})");
+        ASSERT_FALSE(PlayerScript::allowLeft);
         Play("W");
         Seconds(0.2f);
         ASSERT_EQ(PlayerCell(), c.afterMove);
         ASSERT_EQ(PlayerScript::moveCount, 1);
-        PlayerScript::allowLeft = false;
+        ASSERT_TRUE(AllDirectionsOpen());  // nothing stands around the cell moved to
         Controller().RewindButton();
         Frames(3);
         EXPECT_EQ(PlayerScript::moveCount, 1);
@@ -110,15 +111,15 @@ TEST_F(PlayerRewind, UndoingAFallOpensEveryDirection) {
         EXPECT_NEAR(PlayerBody().position().y, 1.0f, 1e-5f);
         EXPECT_EQ(PlayerScript::moveCount, 0);
         EXPECT_TRUE(Player().moveHistory.empty());
-        EXPECT_EQ(PlayerScript::allowLeft, c.opens);
+        EXPECT_FALSE(PlayerScript::allowLeft);
         EXPECT_TRUE(PlayerScript::allowForward && PlayerScript::allowBack && PlayerScript::allowRight);
     }
 }
 
-// Pressed while the cube rolls into a gap with nothing below: the driver
-// waits for the roll to end, then undoes the fall; the undo scheduled for a
-// second after the move then finds nothing to do.
-TEST_F(PlayerRewind, RewindPressedDuringAFallWithNoLandingUndoesItOnce) {
+// Pressed while the cube rolls into a gap with nothing below: the rewind
+// waits for the fall to undo itself (a second after the move began), then
+// undoes the move before it. The fall is undone once, the move before once.
+TEST_F(PlayerRewind, RewindPressedDuringAFallWithNoLandingWaitsForItsUndoThenUndoesTheMoveBefore) {
     Open({{0, 0, 0}, {0, 0, -1}});
     Play("S");
     Play("W");
@@ -126,24 +127,41 @@ TEST_F(PlayerRewind, RewindPressedDuringAFallWithNoLandingUndoesItOnce) {
     Press(Key::W);
     Frames(4);
     Controller().RewindButton();
+    EXPECT_TRUE(Controller().rewindRunning);
     EXPECT_TRUE(PlayerScript::restrictAllInput);
-    // By 0.5 s the roll has ended and the fall has been undone.
+    // At 0.5 s the roll has ended and counted; the cube is still falling.
     Seconds(0.5f);
-    EXPECT_FALSE(PlayerScript::isFall);
+    EXPECT_TRUE(PlayerScript::isFall);
+    EXPECT_EQ(PlayerScript::moveCount, 3);
+
+    // The fall's own undo: back where the W into the gap began.
+    int frames = 0;
+    while (PlayerScript::isFall && frames < 60) {
+        Frame();
+        ++frames;
+    }
+    ASSERT_FALSE(PlayerScript::isFall);
     EXPECT_EQ(PlayerScript::moveCount, 2);
     EXPECT_EQ(Player().moveHistory.size(), 2u);
     EXPECT_EQ(PlayerCell(), Vec3Int(0, 1, 0));
-    Seconds(1.0f);  // past the scheduled undo
-    EXPECT_EQ(PlayerScript::moveCount, 2);
-    EXPECT_EQ(Controller().moveCountText->text, "2");
-    EXPECT_EQ(Player().moveHistory.size(), 2u);
-    EXPECT_EQ(PlayerCell(), Vec3Int(0, 1, 0));
-    EXPECT_TRUE(AllDirectionsOpen());
-    EXPECT_FALSE(PlayerScript::restrictAllInput);
-    // The next rewind undoes the move before the fall.
-    Play("Z");
-    EXPECT_EQ(PlayerCell(), Vec3Int(0, 1, -1));
+    EXPECT_TRUE(Controller().rewindRunning);
+
+    // Then the rewind undoes the W before the fall.
+    ASSERT_TRUE(RunUntilRest(3));
     EXPECT_EQ(PlayerScript::moveCount, 1);
+    EXPECT_EQ(Controller().moveCountText->text, "1");
+    EXPECT_EQ(Player().moveHistory.size(), 1u);
+    EXPECT_EQ(PlayerCell(), Vec3Int(0, 1, -1));
+    EXPECT_TRUE(AllDirectionsOpen());  // nothing stands around the cell
+    EXPECT_FALSE(PlayerScript::restrictAllInput);
+    EXPECT_FALSE(Controller().rewindRunning);
+    Seconds(1.0f);  // nothing more is undone
+    EXPECT_EQ(PlayerScript::moveCount, 1);
+    EXPECT_EQ(PlayerCell(), Vec3Int(0, 1, -1));
+    // The next rewind undoes the S.
+    Play("Z");
+    EXPECT_EQ(PlayerCell(), Vec3Int(0, 1, 0));
+    EXPECT_EQ(PlayerScript::moveCount, 0);
 }
 
 TEST_F(PlayerRewind, FallUndoneByItselfLeavesTheMovesBeforeItToRewind) {

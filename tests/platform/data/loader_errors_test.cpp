@@ -60,5 +60,53 @@ TEST(LoaderErrors, SyntaxErrorsGiveLineAndColumn) {
     std::filesystem::remove(file);
 }
 
+// Files a level could never use are refused at the loader, in one line,
+// before they overflow, stall or exhaust the stack.
+TEST(LoaderErrors, FarOffNumbersHugeMapsAndDeepNestingAreRefused) {
+    Engine engine;
+    engine.log.SetEcho(false);
+    engine.registry().Add<Holder>("Holder").Field("count", &Holder::count).Field("rows", &Holder::rows);
+    std::string wideRow(1000, '.');
+    std::string bigMap = "[";
+    for (int i = 0; i < 1000; ++i) bigMap += (i ? ",\"" : "\"") + wideRow + "\"";
+    bigMap += "]";
+    std::string deep;
+    for (int i = 0; i < 15000; ++i) deep += "{\"children\": [";
+    deep += "{}";
+    for (int i = 0; i < 15000; ++i) deep += "]}";
+    std::string deepPlace = "/objects/0";
+    for (int i = 0; i < 32; ++i) deepPlace += "/children/0";
+    const std::string range = "number out of range (at most 1000000 either way)";
+    struct Case {
+        std::string json;
+        std::string message;
+    } cases[] = {
+        {R"({"objects": [{"position": [0, 1e9, 0]}]})", "level.json: /objects/0/position/1: " + range},
+        {R"({"objects": [{"components": [{"type": "Holder", "count": 2147483647}]}]})",
+         "level.json: /objects/0/components/0/count: " + range},
+        {R"({"objects": [{"components": [{"type": "Holder", "count": 18446744073709551615}]}]})",
+         "level.json: /objects/0/components/0/count: " + range},
+        {R"({"objects": [{"components": [{"type": "Holder", "rows": [[0, -3e38]]}]}]})",
+         "level.json: /objects/0/components/0/rows/0/1: " + range},
+        {R"({"objects": [{"components": [{"type": "TileMap", "origin": [2147483000, 0]}]}]})",
+         "level.json: /objects/0/components/0/origin/0: " + range},
+        {R"({"objects": [{"components": [{"type": "TileMap", "rows": )" + bigMap + "}]}]}",
+         "level.json: /objects/0/components/0/rows: the map is 1000 by 1000 cells, more than 128 by 128"},
+        {R"({"objects": [)" + deep + "]}", "level.json: " + deepPlace + ": objects nested more than 32 deep"},
+    };
+    for (const Case& c : cases) {
+        try {
+            ContentLoader::BuildScene(engine, Json::parse(c.json), "level.json", 2);
+            ADD_FAILURE() << "accepted " << c.json.substr(0, 120);
+        } catch (const DataError& e) {
+            EXPECT_EQ(std::string(e.what()), c.message);
+        }
+    }
+    // What a level does use still loads.
+    std::string fine = R"({"objects": [{"position": [-40, 12.5, 999999],
+        "components": [{"type": "TileMap", "origin": [-20, 7], "rows": [")" + std::string(128, '.') + R"("]}]}]})";
+    EXPECT_NO_THROW(ContentLoader::BuildScene(engine, Json::parse(fine), "level.json", 2));
+}
+
 }  // namespace
 }  // namespace tumble

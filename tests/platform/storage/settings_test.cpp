@@ -2,7 +2,9 @@
 #include "platform/storage/file_util.h"
 #include "platform/storage/settings_store.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <vector>
 #include <gtest/gtest.h>
 
 namespace tumble {
@@ -23,6 +25,15 @@ protected:
     std::filesystem::path dir;
     std::string file;
     DebugLog log;
+
+    // The files set aside from `file`, oldest first.
+    std::vector<std::string> SetAside() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir))
+            if (entry.path().filename().string().rfind("settings.json.bad", 0) == 0) names.push_back(entry.path().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
 };
 
 TEST_F(SettingsTest, ValuesPersistAcrossRuns) {
@@ -56,11 +67,63 @@ TEST_F(SettingsTest, UnreadableFileIsMovedAsideAndTheStoreStartsEmpty) {
         ASSERT_TRUE(WriteFileAtomic(file, text, error));
         SettingsStore s(file, &log);
         EXPECT_TRUE(s.values().empty()) << text;
-        EXPECT_TRUE(FileExists(file + ".bad")) << text;
+        ASSERT_EQ(SetAside().size(), 1u) << text;
         EXPECT_FALSE(FileExists(file)) << text;
-        EXPECT_NE(log.Lines().back().find("moved aside"), std::string::npos);
-        std::filesystem::remove(file + ".bad");
+        EXPECT_NE(log.Lines().back().find("moved aside to " + SetAside()[0]), std::string::npos);
+        std::filesystem::remove(SetAside()[0]);
     }
+}
+
+TEST_F(SettingsTest, EachFileSetAsideKeepsItsOwnNameAndTheLastThreeStay) {
+    for (int i = 0; i < 5; ++i) {
+        std::string error;
+        ASSERT_TRUE(WriteFileAtomic(file, "unreadable " + std::to_string(i), error)) << error;
+        SettingsStore s(file, &log);
+        EXPECT_TRUE(s.values().empty());
+    }
+    std::vector<std::string> kept = SetAside();
+    ASSERT_EQ(kept.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        std::string text;
+        ASSERT_TRUE(ReadFile(kept[static_cast<size_t>(i)], text));
+        EXPECT_EQ(text, "unreadable " + std::to_string(i + 2)) << "the newest are kept, in order";
+    }
+}
+
+// Progress must never be dropped by one failed write: the values stay
+// unsaved, the next change writes them all, and so does the exit.
+TEST_F(SettingsTest, AFailedWriteIsRetriedOnTheNextChangeAndAtExit) {
+    std::string later = (dir / "later" / "settings.json").string();  // its folder is not there yet
+    {
+        SettingsStore s(later, &log);
+        s.SetInt("Stars2", 3);
+        EXPECT_FALSE(s.Flush());
+        EXPECT_TRUE(s.dirty());
+        EXPECT_TRUE(s.saveFailed());
+        EXPECT_NE(log.Lines().back().find("settings not saved"), std::string::npos);
+
+        std::filesystem::create_directories(dir / "later");
+        size_t lines = log.Lines().size();
+        EXPECT_FALSE(s.Flush()) << "no change since the failure: no new try every frame";
+        EXPECT_EQ(log.Lines().size(), lines);
+        EXPECT_FALSE(FileExists(later));
+
+        s.SetInt("Highest Unlocked Scene", 3);
+        EXPECT_TRUE(s.Flush());
+        EXPECT_FALSE(s.dirty());
+        EXPECT_FALSE(s.saveFailed());
+        SettingsStore reread(later, &log);
+        EXPECT_EQ(reread.GetInt("Stars2"), 3) << "the value of the failed write went out with the next";
+        EXPECT_EQ(reread.GetInt("Highest Unlocked Scene"), 3);
+    }
+    std::filesystem::remove_all(dir / "later");
+    {
+        SettingsStore s(later, &log);
+        s.SetInt("Stars4", 2);
+        EXPECT_FALSE(s.Flush());
+        std::filesystem::create_directories(dir / "later");
+    }  // the exit
+    EXPECT_EQ(SettingsStore(later, &log).GetInt("Stars4"), 2);
 }
 
 }  // namespace

@@ -1,0 +1,287 @@
+#include "game/persistence/LevelRestore.h"
+
+#include "game/board/ButtonScript.h"
+#include "game/board/CollapseScript.h"
+#include "game/board/DisintegrationScript.h"
+#include "game/board/MoveableScript.h"
+#include "game/board/PathMapTo3D.h"
+#include "game/devices/BulletScript.h"
+#include "game/devices/BulletSpawnerScript.h"
+#include "game/devices/ColorController.h"
+#include "game/devices/DoNotInheritParentRotation.h"
+#include "game/devices/TeleportScript.h"
+#include "game/devices/TubeScript.h"
+#include "game/level/GameController.h"
+#include "game/level/LevelState.h"
+#include "game/persistence/MoveablesInfoText.h"
+#include "game/persistence/SaveInfo.h"
+#include "game/player/DetectorScript.h"
+#include "game/player/PlayerScript.h"
+#include "platform/physics/rigid_body.h"
+#include "platform/scene/engine.h"
+
+#include <cmath>
+#include <map>
+
+namespace tumble {
+
+namespace {
+
+// Every behaviour of a kind in the level, shown or hidden (a button on a
+// path that is off is still the level's), in object order.
+template <class T>
+std::vector<T*> AllOf(Engine& engine) {
+    std::vector<T*> out;
+    for (T* t : engine.FindComponents<T>(true))
+        if (!t->gameObject().isMarkedForDestroy()) out.push_back(t);
+    return out;
+}
+
+Vec3Int CellOf(Vec3 p) { return GameController::RoundedVectorInt(p); }
+
+Vec3Int PadCell(TeleportScript& t) {
+    Transform* marker = t.transform().GetChild(0);
+    return CellOf(marker ? marker->position() : t.transform().position());
+}
+
+bool Whole(float v) { return std::isfinite(v) && v == std::round(v); }
+
+}  // namespace
+
+std::string WhyNotRestorable(const SaveInfo& info) {
+    if (info.playerIsFall) return "the player was falling";
+    const int32_t n = info.moveCount;
+    if (n < 0) return "a negative move count";
+    if (static_cast<size_t>(n) != info.playerMoveHistory_Directions.size())
+        return "the move count " + std::to_string(n) + " disagrees with the player's history of " +
+               std::to_string(info.playerMoveHistory_Directions.size()) + " moves";
+    for (int32_t k : info.teleportHistoryKeys)
+        if (k < 1 || k > n) return "a teleport under move " + std::to_string(k) + " of " + std::to_string(n);
+    std::vector<BlockEntryText> blocks;
+    if (MoveablesInfoText::Read(info.moveablesInfo, blocks))
+        for (const BlockEntryText& b : blocks) {
+            if (!b.isFall && !(Whole(b.position.x) && Whole(b.position.y) && Whole(b.position.z)))
+                return "a block between cells (moving or falling)";
+            if (b.moveCountAtSpawnTime > n) return "a block made after the move count";
+            for (const BlockHistoryText& h : b.history)
+                if (h.move < 0 || h.move > n) return "a block push under move " + std::to_string(h.move) + " of " + std::to_string(n);
+        }
+    std::vector<PathHistoryText> paths;
+    if (PathHistoriesText::Read(info.pathHistories, paths))
+        for (const PathHistoryText& p : paths)
+            for (const auto& [move, on] : p.entries)
+                if (move < 0 || move > n) return "a path switch under move " + std::to_string(move) + " of " + std::to_string(n);
+    return {};
+}
+
+bool AtRestUnderPause(Engine& engine) {
+    if (engine.scheduler().CountNamed("SetAllowDirection") > 0) return false;
+    if (engine.scheduler().CountNamed("Rewind") > 0 || engine.scheduler().CountNamed("UndoFall") > 0) return false;
+    const bool held = PlayerScript::restrictAllInput;
+    PlayerScript::restrictAllInput = false;
+    const bool rest = LevelAtRest(engine);
+    PlayerScript::restrictAllInput = held;
+    return rest;
+}
+
+void StopLevelTasks(Engine& engine, GameController& game) {
+    // A rewind step (or a fall's own undo), and the rewind's hold on play.
+    game.StopCoroutine("Rewind");
+    game.StopCoroutine("UndoFall");
+    game.allowRewind = true;
+    game.rewindRunning = false;
+    game.rewindUndoing = false;
+    // The player's roll, its quarter turn, a fall, the delayed undo of a fall
+    // and the landing's delayed release.
+    if (PlayerScript* p = game.play) {
+        p->StopAllCoroutines();
+        p->CancelInvoke("UndoFallByItself");
+        p->fallUndoPending = false;
+        p->rolling = false;
+        p->flagsStale = true;
+        const bool midRoll = p->movePlayerToTargetPos || p->rotateToTargetRotation;
+        p->movePlayerToTargetPos = false;
+        p->rotateToTargetRotation = false;
+        p->rotationTimer = 0;
+        p->isBlockBelow = false;
+        if (midRoll) p->transform().SetRotation(Quat(1, 0, 0, 0));
+    }
+    PlayerScript::allowRotate = true;
+    PlayerScript::currentlyRewinding = false;
+    PlayerScript::justFell = false;
+    PlayerScript::moveQueue.clear();
+    // The blocks of now: their slides, falls, recoveries and disintegrations
+    // end, and they leave play at once, so nothing meets them before they go.
+    for (MoveableScript* m : game.moveables) {
+        m->StopAllCoroutines();
+        if (m->disintegration) m->disintegration->StopAllCoroutines();
+        if (GameObject* root = m->gameObject().parentObject()) root->SetActive(false);
+    }
+    for (PathMapTo3D* p : AllOf<PathMapTo3D>(engine)) p->StopCoroutine("OnRewindDelayed");
+    for (TeleportScript* t : AllOf<TeleportScript>(engine)) t->StopAllCoroutines();
+    for (TubeScript* t : AllOf<TubeScript>(engine)) {
+        t->AbandonLaunches();
+        t->launchPending = false;
+    }
+    for (DetectorScript* d : AllOf<DetectorScript>(engine)) d->StopAllCoroutines();
+    // Bullets in flight belong to the level left behind.
+    for (BulletScript* b : AllOf<BulletScript>(engine)) {
+        b->gameObject().SetActive(false);
+        engine.Destroy(b->gameObject());
+    }
+}
+
+SaveSidecar CaptureSidecar(Engine& engine, GameController& game) {
+    SaveSidecar s;
+    if (game.play) s.cubeRotation = game.play->transform().rotation();
+    s.justFell = PlayerScript::justFell;
+    s.allowForward = PlayerScript::allowForward;
+    s.allowBack = PlayerScript::allowBack;
+    s.allowLeft = PlayerScript::allowLeft;
+    s.allowRight = PlayerScript::allowRight;
+    for (CollapseScript* c : AllOf<CollapseScript>(engine))
+        s.tiles.push_back({CellOf(c->OriginalPosition()), c->Fallen(), c->MoveWhenFell()});
+    for (ButtonScript* b : AllOf<ButtonScript>(engine)) s.buttons.push_back({CellOf(b->transform().position()), b->used()});
+    for (TeleportScript* t : AllOf<TeleportScript>(engine)) s.pads.push_back({PadCell(*t), t->allowTeleport});
+    for (PathMapTo3D* p : AllOf<PathMapTo3D>(engine)) s.paths.push_back({p->gameObject().name, p->currentlyEnabled});
+    for (TubeScript* t : AllOf<TubeScript>(engine)) {
+        SaveSidecar::Tube tube{CellOf(t->transform().position()), {}};
+        for (size_t i = 0; i < game.moveables.size(); ++i)
+            if (GameObject* root = game.moveables[i]->gameObject().parentObject())
+                if (t->Made(*root)) tube.blocks.push_back(static_cast<int32_t>(i));
+        s.tubes.push_back(std::move(tube));
+    }
+    for (BulletScript* b : AllOf<BulletScript>(engine)) {
+        if (!b->gameObject().activeInHierarchy()) continue;
+        ColorController* carrier = b->gameObject().GetComponent<ColorController>();
+        s.bullets.push_back({b->transform().position(), b->transform().eulerAngles().y, carrier ? carrier->thisColorIndex : 0});
+    }
+    for (BulletSpawnerScript* sp : AllOf<BulletSpawnerScript>(engine))
+        s.spawners.push_back({CellOf(sp->transform().position()), sp->SecondsSinceLastShot()});
+    return s;
+}
+
+static void RestoreBullets(Engine& engine, const SaveSidecar& s);
+
+void ApplySidecar(Engine& engine, GameController& game, const SaveSidecar& s) {
+    auto fits = [&](const char* what, size_t have, size_t want, auto cellAt, auto savedCell) {
+        bool ok = have == want;
+        for (size_t i = 0; ok && i < have; ++i) ok = cellAt(i) == savedCell(i);
+        if (!ok) engine.log.Log(std::string("save state: the ") + what + " do not fit this level; left as they are");
+        return ok;
+    };
+    if (game.play) game.play->transform().SetRotation(s.cubeRotation);
+    PlayerScript::justFell = s.justFell;
+    auto tiles = AllOf<CollapseScript>(engine);
+    if (fits("collapsing tiles", tiles.size(), s.tiles.size(), [&](size_t i) { return CellOf(tiles[i]->OriginalPosition()); },
+             [&](size_t i) { return s.tiles[i].cell; }))
+        for (size_t i = 0; i < tiles.size(); ++i) tiles[i]->Restore(s.tiles[i].fallen, s.tiles[i].moveWhenFell);
+    auto buttons = AllOf<ButtonScript>(engine);
+    if (fits("buttons", buttons.size(), s.buttons.size(), [&](size_t i) { return CellOf(buttons[i]->transform().position()); },
+             [&](size_t i) { return s.buttons[i].cell; }))
+        for (size_t i = 0; i < buttons.size(); ++i) buttons[i]->SetUsed(s.buttons[i].used);
+    auto pads = AllOf<TeleportScript>(engine);
+    if (fits("teleporters", pads.size(), s.pads.size(), [&](size_t i) { return PadCell(*pads[i]); },
+             [&](size_t i) { return s.pads[i].cell; }))
+        for (size_t i = 0; i < pads.size(); ++i) pads[i]->allowTeleport = s.pads[i].allowTeleport;
+    // A path's state: its history keeps only the first switch of a move.
+    for (PathMapTo3D* p : AllOf<PathMapTo3D>(engine))
+        for (const SaveSidecar::Path& saved : s.paths)
+            if (saved.name == p->gameObject().name) {
+                if (p->currentlyEnabled != saved.enabled) p->SetPathActive(saved.enabled, true, false);
+                break;
+            }
+    RestoreBullets(engine, s);
+    auto tubes = AllOf<TubeScript>(engine);
+    if (fits("launch tubes", tubes.size(), s.tubes.size(), [&](size_t i) { return CellOf(tubes[i]->transform().position()); },
+             [&](size_t i) { return s.tubes[i].cell; }))
+        for (size_t i = 0; i < tubes.size(); ++i)
+            for (int32_t b : s.tubes[i].blocks)
+                if (b >= 0 && static_cast<size_t>(b) < game.moveables.size())
+                    if (GameObject* root = game.moveables[static_cast<size_t>(b)]->gameObject().parentObject()) tubes[i]->Adopt(*root);
+}
+
+// Bullets go after StopLevelTasks has taken the old ones away.
+static void RestoreBullets(Engine& engine, const SaveSidecar& s) {
+    auto spawners = AllOf<BulletSpawnerScript>(engine);
+    bool fit = spawners.size() == s.spawners.size();
+    for (size_t i = 0; fit && i < spawners.size(); ++i) fit = CellOf(spawners[i]->transform().position()) == s.spawners[i].cell;
+    if (!fit) {
+        if (!spawners.empty() || !s.spawners.empty()) engine.log.Log("save state: the bullet spawners do not fit this level; left as they are");
+        return;
+    }
+    const Template* bullet = nullptr;
+    for (size_t i = 0; i < spawners.size(); ++i) {
+        spawners[i]->Rephase(s.spawners[i].sinceShot);
+        if (!bullet) bullet = spawners[i]->bulletTemplate;
+    }
+    if (!bullet) return;
+    for (const SaveSidecar::Bullet& b : s.bullets) {
+        GameObject& made = engine.Instantiate(*bullet, b.position, AngleAxis(b.heading, Vec3(0, 1, 0)));
+        if (auto* carrier = made.GetComponent<ColorController>()) carrier->SetColor(b.colorIndex);
+    }
+}
+
+void DeriveFromHistory(Engine& engine, GameController& game) {
+    if (!game.play) return;
+    PlayerScript& p = *game.play;
+    // The cube shows the turn of its newest move, and a newest move that
+    // ended lower than it began was a fall.
+    PlayerScript::justFell = false;
+    if (!p.moveHistory.empty()) {
+        const MoveHistoryItem& newest = p.moveHistory.front();
+        const bool alongZ = newest.direction == Direction::Forward || newest.direction == Direction::Back;
+        const float sense = newest.direction == Direction::Forward || newest.direction == Direction::Left ? 90.0f : -90.0f;
+        p.transform().SetRotation(Quat(1, 0, 0, 0));
+        p.transform().Rotate(alongZ ? Vec3(1, 0, 0) : Vec3(0, 0, 1), sense);
+        PlayerScript::justFell = p.transform().position().y < static_cast<float>(newest.yPos);
+    }
+    auto tiles = AllOf<CollapseScript>(engine);
+    if (tiles.empty()) return;
+    // The move (counter before it) in which the cube last left each cell it stood on.
+    std::map<std::tuple<int, int, int>, int32_t> left;
+    Vec3Int cell = CellOf(p.transform().position());
+    const int32_t n = PlayerScript::moveCount;
+    for (int32_t k = n; k >= 1; --k) {
+        size_t i = static_cast<size_t>(n - k);
+        if (i >= p.moveHistory.size()) break;
+        const MoveHistoryItem& h = p.moveHistory[i];
+        auto tp = p.teleportHistory.find(k);
+        Vec3Int from = tp != p.teleportHistory.end() ? tp->second : cell;
+        Vec3 step = StepOf(h.direction);
+        Vec3Int before{from.x - static_cast<int>(step.x), h.yPos, from.z - static_cast<int>(step.z)};
+        left.try_emplace({before.x, before.y - 1, before.z}, k - 1);
+        cell = before;
+    }
+    for (CollapseScript* c : tiles) {
+        Vec3Int key = CellOf(c->HomeKey());
+        auto it = left.find({key.x, key.y, key.z});
+        if (it != left.end())
+            c->Restore(true, it->second);
+        else
+            c->Restore(false, 0);
+    }
+}
+
+void ApplySidecarFlags(const SaveSidecar& s) {
+    PlayerScript::allowForward = s.allowForward;
+    PlayerScript::allowBack = s.allowBack;
+    PlayerScript::allowLeft = s.allowLeft;
+    PlayerScript::allowRight = s.allowRight;
+}
+
+void SettleSilently(Engine& engine, GameController& game) {
+    if (PlayerScript* p = game.play) {
+        // The cube stands on its cell with its body and colliders upright,
+        // as after a roll; the colliders' holder keeps its world turn each frame.
+        if (Transform* body = p->transform().GetChild(0)) body->SetPosition(p->transform().position());
+        for (DoNotInheritParentRotation* d : p->gameObject().GetComponentsInChildren<DoNotInheritParentRotation>(true))
+            d->transform().SetEulerAngles({0, 0, 0});
+    }
+    // A step of no time moves nothing; the events it finds are what putting
+    // things in place would have set off, and none of them is play.
+    (void)engine.physics.Step(0.0f);
+    if (game.play) DetectorScript::SetFlagsFromOverlaps(game.play->gameObject(), engine.physics);
+}
+
+}  // namespace tumble

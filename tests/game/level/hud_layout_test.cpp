@@ -1,0 +1,149 @@
+// The level's HUD in phone and desktop shapes: every control a thumb's
+// size (48 pixels on its short side at one pixel per CSS pixel), none on
+// another, each inside a bar or clear of both; inert under a panel; Rewind
+// inert with nothing to rewind; Solution asks before it restarts the level.
+
+#include "game/assist/AssistScript.h"
+#include "game/level/HudScript.h"
+#include "platform/ui/layout.h"
+#include "platform/ui/widgets.h"
+#include "support/level_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace tumble {
+namespace {
+
+using testing::LevelFixture;
+
+struct ScreenSize {
+    int w, h;
+};
+constexpr ScreenSize kSizes[] = {{390, 844}, {844, 390}, {540, 960}, {1280, 720}};
+
+bool Overlap(const ScreenRect& a, const ScreenRect& b) {
+    return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+}
+bool Inside(const ScreenRect& a, const ScreenRect& outer) {
+    return a.min.x >= outer.min.x && a.max.x <= outer.max.x && a.min.y >= outer.min.y && a.max.y <= outer.max.y;
+}
+
+class HudLayout : public LevelFixture {
+protected:
+    void Open(ScreenSize s, int buildIndex = 2) {
+        engine.screenWidth = s.w;
+        engine.screenHeight = s.h;
+        LoadBuildIndex(buildIndex);
+        Frames(3);
+    }
+    std::vector<PlacedWidget> Placed() { return RectLayout(engine.screenWidth, engine.screenHeight).Place(engine); }
+    const PlacedWidget* Named(const std::vector<PlacedWidget>& placed, const std::string& name) {
+        for (const PlacedWidget& p : placed)
+            if (p.object->name == name) return &p;
+        return nullptr;
+    }
+    Button* ButtonOf(const std::string& path) {
+        GameObject* o = Find(path);
+        return o ? o->GetComponent<Button>() : nullptr;
+    }
+    void Click(const std::string& path) {
+        Button* b = ButtonOf(path);
+        ASSERT_NE(b, nullptr) << path;
+        b->Click();
+        Frame();
+    }
+};
+
+TEST_F(HudLayout, ControlsAreThumbSizedApartAndClearOfTheBars) {
+    for (ScreenSize s : kSizes) {
+        SCOPED_TRACE(::testing::Message() << s.w << "x" << s.h);
+        Open(s);
+        // Show what is sometimes hidden: the undo-restart offer.
+        if (GameObject* undo = Find("Level/UI/Undo Restart Button")) undo->SetActive(true);
+        std::vector<PlacedWidget> placed = Placed();
+        const PlacedWidget* top = Named(placed, "Top Bar");
+        const PlacedWidget* bottom = Named(placed, "Bottom Bar");
+        ASSERT_TRUE(top && bottom);
+        std::vector<const PlacedWidget*> controls;
+        for (const PlacedWidget& p : placed)
+            if (dynamic_cast<Button*>(p.widget)) controls.push_back(&p);
+        ASSERT_GE(controls.size(), 7u);
+        ScreenRect screen{{0, 0}, {static_cast<float>(s.w), static_cast<float>(s.h)}};
+        for (size_t i = 0; i < controls.size(); ++i) {
+            const PlacedWidget& c = *controls[i];
+            SCOPED_TRACE(c.object->name);
+            EXPECT_GE(std::min(c.rect.width(), c.rect.height()), 48.0f);
+            EXPECT_TRUE(Inside(c.rect, screen));
+            bool inBar = Inside(c.rect, top->rect) || Inside(c.rect, bottom->rect);
+            EXPECT_TRUE(inBar || (!Overlap(c.rect, top->rect) && !Overlap(c.rect, bottom->rect)));
+            for (size_t j = i + 1; j < controls.size(); ++j)
+                EXPECT_FALSE(Overlap(c.rect, controls[j]->rect)) << "and " << controls[j]->object->name;
+        }
+        EXPECT_FALSE(Named(placed, "Scrim")) << "no scrim without a panel";
+    }
+}
+
+TEST_F(HudLayout, UnderAPanelTheHudIsInertAndCoveredByTheScrim) {
+    Open(kSizes[0]);
+    Controller().PauseButton();
+    Frame();
+    std::vector<PlacedWidget> placed = Placed();
+    ASSERT_TRUE(Named(placed, "Scrim"));
+    for (const char* name : {"Pause Button", "Restart Button", "Rewind Button", "Redo Button", "Hint Button",
+                             "Solution Button", "View Button"}) {
+        SCOPED_TRACE(name);
+        const PlacedWidget* p = Named(placed, name);
+        ASSERT_NE(p, nullptr);
+        EXPECT_FALSE(p->widget->interactable);
+        const PlacedWidget* hit = RectLayout::HitTest(placed, p->rect.centre());
+        ASSERT_NE(hit, nullptr);
+        EXPECT_NE(hit->object, p->object) << "a tap on it reaches " << hit->object->name;
+    }
+    Controller().ResumeButton();
+    Frame();
+    EXPECT_FALSE(Named(Placed(), "Scrim"));
+    EXPECT_TRUE(ButtonOf("Level/UI/Pause Button")->interactable);
+}
+
+TEST_F(HudLayout, RewindIsInertUntilThereIsAMoveToRewind) {
+    Open(kSizes[0]);
+    EXPECT_FALSE(ButtonOf("Level/UI/Rewind Button")->interactable);
+    EXPECT_FALSE(ButtonOf("Level/UI/Redo Button")->interactable);
+    Press(Key::W);
+    ASSERT_TRUE(RunUntilRest());
+    EXPECT_TRUE(ButtonOf("Level/UI/Rewind Button")->interactable);
+    Press(Key::Z);
+    ASSERT_TRUE(RunUntilRest());
+    EXPECT_FALSE(ButtonOf("Level/UI/Rewind Button")->interactable);
+    EXPECT_TRUE(ButtonOf("Level/UI/Redo Button")->interactable);
+}
+
+TEST_F(HudLayout, SolutionAsksFirst) {
+    Open(kSizes[0]);
+    Press(Key::W);
+    ASSERT_TRUE(RunUntilRest());
+    Click("Level/UI/Solution Button");
+    GameObject* question = Find("Level/UI/Solution Panel");
+    ASSERT_NE(question, nullptr);
+    EXPECT_TRUE(question->activeSelf());
+    EXPECT_EQ(PlayerScript::moveCount, 1) << "nothing restarted yet";
+    Press(Key::D);
+    Frames(60);
+    EXPECT_EQ(PlayerScript::moveCount, 1) << "no moves under the question";
+    Click("Level/UI/Solution Panel/No");
+    EXPECT_FALSE(question->activeSelf());
+    EXPECT_FALSE(PlayerScript::restrictAllInput);
+    EXPECT_EQ(PlayerScript::moveCount, 1);
+
+    Click("Level/UI/Solution Button");
+    Click("Level/UI/Solution Panel/Yes");
+    Frames(2);
+    EXPECT_FALSE(question->activeSelf());
+    // The level starts again and plays its solution.
+    EXPECT_EQ(engine.activeBuildIndex(), 2);
+    Seconds(8);
+    EXPECT_TRUE(Controller().isWin);
+}
+
+}  // namespace
+}  // namespace tumble
