@@ -132,7 +132,7 @@ void SaveScript::OnLoad() {
         else
             DeriveFromHistory(e, *game);
         SettleSilently(e, *game);
-        if (sidecar) ApplySidecarFlags(*sidecar);
+        if (sidecar) FinishFromSidecar(e, *sidecar);
         if (game->play) {
             restInfo_ = *r;
             restSidecar_ = sidecar ? *sidecar : CaptureSidecar(e, *game);
