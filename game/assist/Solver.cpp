@@ -12,6 +12,9 @@
 #include "game/level/GameController.h"
 #include "game/level/LevelState.h"
 #include "game/level/MoveDriver.h"
+#include "game/level/SoundScript.h"
+#include "game/persistence/SaveScript.h"
+#include "game/player/CameraFraming.h"
 #include "game/player/PlayerScript.h"
 #include "game/registration.h"
 #include "platform/data/content_loader.h"
@@ -21,6 +24,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <map>
 
 namespace tumble {
 
@@ -213,7 +217,20 @@ bool Solver::Open(const std::string& contentDir, std::string& error) {
     try {
         std::vector<std::string> scenes = ContentLoader::LoadBuildList(contentDir);
         ContentLoader::LoadTemplates(e, contentDir);
-        e.SetBuildList(scenes, ContentLoader::SceneBuilderFor(contentDir, scenes));
+        // Each scene file is read once: the search loads the same level over and over.
+        auto docs = std::make_shared<std::map<int, Json>>();
+        const std::string dir = contentDir + "/scenes/";
+        e.SetBuildList(scenes, [dir, scenes, docs](Engine& engine, int index, std::string& err) -> std::unique_ptr<Scene> {
+            const std::string file = dir + scenes[static_cast<size_t>(index)];
+            try {
+                auto it = docs->find(index);
+                if (it == docs->end()) it = docs->emplace(index, ContentLoader::ReadJson(file)).first;
+                return ContentLoader::BuildScene(engine, it->second, file, index);
+            } catch (const DataError& ex) {
+                err = ex.what();
+                return nullptr;
+            }
+        });
     } catch (const DataError& ex) {
         error = ex.what();
         return false;
@@ -283,6 +300,12 @@ bool Solver::StepRun(Clock::time_point deadline, bool bounded) {
             return true;
         }
         if (method_ == Method::Step) ++result_.reloads;
+        // Nobody hears or sees the solver's levels: their sound effects and
+        // the camera's framing (which places the camera and nothing else)
+        // would only cost frames. Neither does anyone save there.
+        for (SoundScript* sound : e.FindObjectsOfType<SoundScript>()) sound->enabled = false;
+        for (CameraFraming* framing : e.FindObjectsOfType<CameraFraming>()) framing->enabled = false;
+        for (SaveScript* save : e.FindObjectsOfType<SaveScript>()) save->enabled = false;
         if (!classified_) {
             classified_ = true;
             // Where the way back by rewinds is not the way the moves came, every

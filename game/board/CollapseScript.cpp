@@ -70,18 +70,24 @@ void CollapseScript::path_OnRewind() {
     if (game) game->allowedLocations[CellKey()] = true;
 }
 
-void CollapseScript::Restore(bool fallen, int32_t moveOfLastCollapse) {
+void CollapseScript::Restore(bool fallen, int32_t moveOfLastCollapse, const Vec3* fallingAt, Vec3 fallVelocity) {
     moveWhenFell = moveOfLastCollapse;
     // A tile that is down stays where it has fallen to; one that goes down
     // now drops from its place, as a collapse would.
-    if (!fallen || !Fallen()) transform().SetPosition(originalPos);
+    if (fallen && fallingAt)
+        transform().SetPosition(*fallingAt);
+    else if (!fallen || !Fallen())
+        transform().SetPosition(originalPos);
     if (rbody) {
+        const bool wasDown = Fallen();
         rbody->useGravity = fallen;
         rbody->isKinematic = !fallen;
-        if (!fallen) rbody->velocity = {0, 0, 0};
+        if (!fallen || fallingAt || !wasDown) rbody->velocity = fallen && fallingAt ? fallVelocity : Vec3(0, 0, 0);
     }
     if (game) game->allowedLocations[HomeKey()] = !fallen;
 }
+
+Vec3 CollapseScript::FallVelocity() const { return rbody ? rbody->velocity : Vec3(0, 0, 0); }
 
 Vec3 CollapseScript::HomeKey() const {
     return GameController::RoundedPos(originalPos) + Vec3(0, allowed ? allowed->yOffset : 0.0f, 0);

@@ -45,7 +45,10 @@ public:
     int32_t MoveWhenFell() const { return moveWhenFell; }
     // The walkable cell the tile makes when in place.
     Vec3 HomeKey() const;
-    void Restore(bool fallen, int32_t moveOfLastCollapse);
+    // A tile restored down may be given where it has got to in its fall and
+    // its speed there (else it stays where it is, or drops from its place).
+    void Restore(bool fallen, int32_t moveOfLastCollapse, const Vec3* fallingAt = nullptr, Vec3 fallVelocity = {0, 0, 0});
+    Vec3 FallVelocity() const;
 
 private:
     Vec3 CellKey() const;

@@ -2,6 +2,7 @@
 #include "game/level/DontDestroyOnLoadScript.h"
 #include "game/level/GameController.h"
 #include "game/level/HudScript.h"
+#include "game/level/LevelMoments.h"
 #include "game/level/SoundScript.h"
 #include "platform/scene/component_registry.h"
 
@@ -30,6 +31,9 @@ void RegisterLevelTypes(ComponentRegistry& r) {
         .Field("bestNumMoves", &GameController::bestNumMoves);
     r.Add<DontDestroyOnLoadScript>("DontDestroyOnLoadScript");
     r.Add<HudScript>("HudScript");
+    r.Add<LevelMoments>("LevelMoments")
+        .Field("titleSeconds", &LevelMoments::titleSeconds)
+        .Field("savedSeconds", &LevelMoments::savedSeconds);
     r.Add<SoundScript>("SoundScript")
         .Field("firstStarDelay", &SoundScript::firstStarDelay)
         .Field("starInterval", &SoundScript::starInterval);

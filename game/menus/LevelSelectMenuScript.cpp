@@ -1,6 +1,11 @@
 #include "game/menus/LevelSelectMenuScript.h"
 
+#include "game/menus/LevelSelectionElementButtonScript.h"
+#include "game/menus/MenuScript.h"
 #include "platform/scene/engine.h"
+#include "platform/storage/settings_store.h"
+
+#include <algorithm>
 
 namespace tumble {
 
@@ -20,6 +25,11 @@ void LevelSelectMenuScript::Start() {
     CheckIfButtonsShouldBeActive();
     // 3. always the first page, whatever the progress
     LoadLevelSet(levelSetIndex);
+    if (totalStarsText) {
+        int levels = std::max(engine().sceneCountInBuildSettings() - 2, 0), stars = 0;
+        for (int i = 2; i < levels + 2; ++i) stars += std::clamp(s.GetInt("Stars" + std::to_string(i)), 0, 3);
+        totalStarsText->text = "\u2605 " + std::to_string(stars) + " of " + std::to_string(3 * levels);
+    }
 }
 
 void LevelSelectMenuScript::CheckIfButtonsShouldBeActive() {
@@ -39,6 +49,10 @@ void LevelSelectMenuScript::LoadLevelSet(int setIndex) {
     copy.transform().localPosition = page.root().transform().localPosition;
     copy.transform().localRotation = page.root().transform().localRotation;
     currentLevelSet = copy.SelfRef();
+    int next = LevelToContinue(engine().settings(), engine().sceneCountInBuildSettings());
+    for (LevelSelectionElementButtonScript* b : copy.GetComponentsInChildren<LevelSelectionElementButtonScript>(true))
+        if (b->sceneIndex == next)
+            if (Button* button = b->gameObject().GetComponent<Button>()) button->color = {1.0f, 0.9f, 0.55f, 1.0f};
 }
 
 void LevelSelectMenuScript::OnPreviousButtonPress() {

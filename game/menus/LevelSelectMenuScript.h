@@ -2,7 +2,8 @@
 // The level-select screen: one page of level buttons at a time, copied from
 // the page templates under the canvas, with previous and next buttons that
 // are shown only where there is a page to turn to, and a home button. The
-// screen opens on the first page every time it is entered.
+// screen opens on the first page every time it is entered. It also shows
+// the total of stars and marks the next level to play.
 
 #include "platform/scene/behaviour.h"
 #include "platform/scene/template.h"
@@ -29,6 +30,9 @@ private:
 public:
     Ref<Button> previousButton;
     Ref<Button> nextButton;
+    // Beside the rules: the stars earned over all levels, and a tint on the
+    // card of the level to play next (the one Continue opens).
+    Ref<Text> totalStarsText;
 
     void Start() override;
     const MethodTable& Methods() const override;

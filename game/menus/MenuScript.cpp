@@ -6,6 +6,9 @@
 #include "game/persistence/SaveController.h"
 #include "game/player/PlayerScript.h"
 #include "platform/scene/engine.h"
+#include "platform/storage/settings_store.h"
+
+#include <algorithm>
 
 namespace tumble {
 
@@ -18,6 +21,7 @@ void Show(const Ref<GameObject>& o, bool shown) {
 const MethodTable& MenuScript::Methods() const {
     static const MethodTable t = MethodTableOf<MenuScript>()
                                      .Call("OnStartButton", &MenuScript::OnStartButton)
+                                     .Call("OnContinueButton", &MenuScript::OnContinueButton)
                                      .Call("OnHowToPlayButton", &MenuScript::OnHowToPlayButton)
                                      .Call("OnCreditsButton", &MenuScript::OnCreditsButton)
                                      .Call("OnSettingsButton", &MenuScript::OnSettingsButton)
@@ -43,6 +47,27 @@ void MenuScript::Start() {
         if (AudioSource* a = o->GetComponent<AudioSource>()) music = o->RefTo(a);
     // 3.
     UpdateSettings();
+    int next = LevelToContinue(engine().settings(), engine().sceneCountInBuildSettings());
+    Show(continueButton, next >= 2);
+    if (continueLabel && next >= 2) continueLabel->text = "Continue: level " + std::to_string(next - 1);
+}
+
+int LevelToContinue(const SettingsStore& s, int sceneCount) {
+    if (!s.HasKey("Highest Unlocked Scene") || sceneCount <= 2) return 0;
+    int highest = std::clamp(s.GetInt("Highest Unlocked Scene"), 2, sceneCount - 1);
+    for (int i = 2; i <= highest; ++i)
+        if (s.GetInt("Stars" + std::to_string(i)) <= 0) return i;
+    return highest;
+}
+
+void MenuScript::OnContinueButton() {
+    int next = LevelToContinue(engine().settings(), engine().sceneCountInBuildSettings());
+    if (next < 2) return;
+    // As Start does: the player's flags fresh for a level.
+    PlayerScript::isFall = false;
+    PlayerScript::allowRight = PlayerScript::allowLeft = PlayerScript::allowBack = PlayerScript::allowForward = true;
+    PlayerScript::restrictAllInput = false;
+    engine().LoadScene(next);
 }
 
 void MenuScript::UpdateSettings() {
@@ -132,6 +157,7 @@ void MenuScript::OnYesButton() {
     // 4.
     Show(warningWindow, false);
     Show(popupMessageObject, false);
+    Show(continueButton, false);
 }
 
 void MenuScript::OnColourGlyphsChanged() {

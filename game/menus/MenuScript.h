@@ -15,6 +15,15 @@
 #include <string>
 
 namespace tumble {
+class SettingsStore;
+}
+
+namespace tumble {
+
+// The level Continue opens: the first unlocked level without a star, or
+// the highest one unlocked when every unlocked level has stars; 0 when
+// nothing has been played yet (no progress keys).
+int LevelToContinue(const SettingsStore& settings, int sceneCount);
 
 class MenuScript : public BehaviourOf<MenuScript> {
 public:
@@ -38,11 +47,15 @@ public:
     // And whether the levels offer hints and the solution (0 no, 1 yes).
     Ref<Dropdown> hintsDropdown;
     Ref<Slider> effectsSlider;  // our own "Effects Volume", beside the music
+    // "Continue": straight into the level to play next, shown once there is progress.
+    Ref<GameObject> continueButton;
+    Ref<Text> continueLabel;
 
     void Start() override;
     const MethodTable& Methods() const override;
 
     void OnStartButton();
+    void OnContinueButton();
     void OnHowToPlayButton();
     void OnCreditsButton();
     void OnSettingsButton();

@@ -20,12 +20,15 @@ void RegisterMenuTypes(ComponentRegistry& r) {
         .Field("warningWindow", &MenuScript::warningWindow)
         .Field("colourGlyphsDropdown", &MenuScript::colourGlyphsDropdown)
         .Field("hintsDropdown", &MenuScript::hintsDropdown)
-        .Field("effectsSlider", &MenuScript::effectsSlider);
+        .Field("effectsSlider", &MenuScript::effectsSlider)
+        .Field("continueButton", &MenuScript::continueButton)
+        .Field("continueLabel", &MenuScript::continueLabel);
     r.Add<LevelSelectMenuScript>("LevelSelectMenuScript")
         .Field("canvas", &LevelSelectMenuScript::canvas)
         .Field("levelSets", &LevelSelectMenuScript::levelSets)
         .Field("previousButton", &LevelSelectMenuScript::previousButton)
-        .Field("nextButton", &LevelSelectMenuScript::nextButton);
+        .Field("nextButton", &LevelSelectMenuScript::nextButton)
+        .Field("totalStarsText", &LevelSelectMenuScript::totalStarsText);
     r.Add<LevelSelectionElementButtonScript>("LevelSelectionElementButtonScript")
         .Field("sceneIndex", &LevelSelectionElementButtonScript::sceneIndex)
         .Field("lockColor", &LevelSelectionElementButtonScript::lockColor);

@@ -8,6 +8,8 @@
 #include "game/devices/BulletScript.h"
 #include "game/devices/BulletSpawnerScript.h"
 #include "game/devices/ColorController.h"
+#include "game/devices/GoalBlockScript.h"
+#include "game/devices/SpikeScript.h"
 #include "game/devices/DoNotInheritParentRotation.h"
 #include "game/devices/TeleportScript.h"
 #include "game/devices/TubeScript.h"
@@ -17,6 +19,7 @@
 #include "game/persistence/SaveInfo.h"
 #include "game/player/DetectorScript.h"
 #include "game/player/PlayerScript.h"
+#include "platform/physics/collider.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/scene/engine.h"
 
@@ -26,6 +29,20 @@
 namespace tumble {
 
 namespace {
+
+// Where the physics world last saw an object: a moving frame behind where it
+// stands at the end of the frame.
+Vec3 SeenAt(Engine& engine, GameObject& o) {
+    Collider* c = o.GetComponentInChildren<Collider>();
+    Aabb last;
+    if (!c || !engine.physics.LastBounds(*c, last)) return o.transform().position();
+    Aabb now = c->WorldBounds();
+    return o.transform().position() + ((last.min + last.max) - (now.min + now.max)) * 0.5f;
+}
+
+// The carriers bullets paint besides the cube and the blocks: each goal's
+// (on the goal behaviour's parent) and each spike's, in that order.
+std::vector<ColorController*> PaintedCarriers(Engine& engine);
 
 // Every behaviour of a kind in the level, shown or hidden (a button on a
 // path that is off is still the level's), in object order.
@@ -45,6 +62,16 @@ Vec3Int PadCell(TeleportScript& t) {
 }
 
 bool Whole(float v) { return std::isfinite(v) && v == std::round(v); }
+
+std::vector<ColorController*> PaintedCarriers(Engine& engine) {
+    std::vector<ColorController*> out;
+    for (GoalBlockScript* g : AllOf<GoalBlockScript>(engine))
+        if (GameObject* parent = g->gameObject().parentObject())
+            if (auto* c = parent->GetComponent<ColorController>()) out.push_back(c);
+    for (SpikeScript* sp : AllOf<SpikeScript>(engine))
+        if (auto* c = sp->gameObject().GetComponent<ColorController>()) out.push_back(c);
+    return out;
+}
 
 }  // namespace
 
@@ -139,8 +166,16 @@ SaveSidecar CaptureSidecar(Engine& engine, GameController& game) {
     s.allowBack = PlayerScript::allowBack;
     s.allowLeft = PlayerScript::allowLeft;
     s.allowRight = PlayerScript::allowRight;
-    for (CollapseScript* c : AllOf<CollapseScript>(engine))
-        s.tiles.push_back({CellOf(c->OriginalPosition()), c->Fallen(), c->MoveWhenFell()});
+    for (CollapseScript* c : AllOf<CollapseScript>(engine)) {
+        SaveSidecar::Tile t{CellOf(c->OriginalPosition()), c->Fallen(), c->MoveWhenFell()};
+        if (t.fallen) {
+            t.hasFall = true;
+            t.at = c->transform().position();
+            t.seen = SeenAt(engine, c->gameObject());
+            t.velocity = c->FallVelocity();
+        }
+        s.tiles.push_back(t);
+    }
     for (ButtonScript* b : AllOf<ButtonScript>(engine)) s.buttons.push_back({CellOf(b->transform().position()), b->used()});
     for (TeleportScript* t : AllOf<TeleportScript>(engine)) s.pads.push_back({PadCell(*t), t->allowTeleport});
     for (PathMapTo3D* p : AllOf<PathMapTo3D>(engine)) s.paths.push_back({p->gameObject().name, p->currentlyEnabled});
@@ -154,10 +189,14 @@ SaveSidecar CaptureSidecar(Engine& engine, GameController& game) {
     for (BulletScript* b : AllOf<BulletScript>(engine)) {
         if (!b->gameObject().activeInHierarchy()) continue;
         ColorController* carrier = b->gameObject().GetComponent<ColorController>();
-        s.bullets.push_back({b->transform().position(), b->transform().eulerAngles().y, carrier ? carrier->thisColorIndex : 0});
+        s.bullets.push_back({b->transform().position(), SeenAt(engine, b->gameObject()), b->transform().eulerAngles().y,
+                             carrier ? carrier->thisColorIndex : 0});
     }
     for (BulletSpawnerScript* sp : AllOf<BulletSpawnerScript>(engine))
         s.spawners.push_back({CellOf(sp->transform().position()), sp->SecondsSinceLastShot()});
+    for (ColorController* c : PaintedCarriers(engine)) s.painted.push_back({CellOf(c->transform().position()), c->thisColorIndex});
+    s.hasWalkable = true;
+    for (const auto& [key, supports] : game.allowedLocations) s.walkable.push_back({CellOf(key), supports});
     return s;
 }
 
@@ -175,7 +214,10 @@ void ApplySidecar(Engine& engine, GameController& game, const SaveSidecar& s) {
     auto tiles = AllOf<CollapseScript>(engine);
     if (fits("collapsing tiles", tiles.size(), s.tiles.size(), [&](size_t i) { return CellOf(tiles[i]->OriginalPosition()); },
              [&](size_t i) { return s.tiles[i].cell; }))
-        for (size_t i = 0; i < tiles.size(); ++i) tiles[i]->Restore(s.tiles[i].fallen, s.tiles[i].moveWhenFell);
+        for (size_t i = 0; i < tiles.size(); ++i) {
+            const SaveSidecar::Tile& t = s.tiles[i];
+            tiles[i]->Restore(t.fallen, t.moveWhenFell, t.hasFall ? &t.seen : nullptr, t.velocity);
+        }
     auto buttons = AllOf<ButtonScript>(engine);
     if (fits("buttons", buttons.size(), s.buttons.size(), [&](size_t i) { return CellOf(buttons[i]->transform().position()); },
              [&](size_t i) { return s.buttons[i].cell; }))
@@ -192,6 +234,15 @@ void ApplySidecar(Engine& engine, GameController& game, const SaveSidecar& s) {
                 break;
             }
     RestoreBullets(engine, s);
+    auto painted = PaintedCarriers(engine);
+    if (fits("goals and spikes", painted.size(), s.painted.size(), [&](size_t i) { return CellOf(painted[i]->transform().position()); },
+             [&](size_t i) { return s.painted[i].cell; }))
+        for (size_t i = 0; i < painted.size(); ++i) painted[i]->SetColor(s.painted[i].colorIndex);
+    // Last: the cells as they were, whatever the paths and tiles above gave.
+    if (s.hasWalkable) {
+        game.allowedLocations.clear();
+        for (const SaveSidecar::WalkableCell& c : s.walkable) game.allowedLocations[Vec3(c.key)] = c.supports;
+    }
     auto tubes = AllOf<TubeScript>(engine);
     if (fits("launch tubes", tubes.size(), s.tubes.size(), [&](size_t i) { return CellOf(tubes[i]->transform().position()); },
              [&](size_t i) { return s.tubes[i].cell; }))
@@ -217,7 +268,7 @@ static void RestoreBullets(Engine& engine, const SaveSidecar& s) {
     }
     if (!bullet) return;
     for (const SaveSidecar::Bullet& b : s.bullets) {
-        GameObject& made = engine.Instantiate(*bullet, b.position, AngleAxis(b.heading, Vec3(0, 1, 0)));
+        GameObject& made = engine.Instantiate(*bullet, b.seen, AngleAxis(b.heading, Vec3(0, 1, 0)));
         if (auto* carrier = made.GetComponent<ColorController>()) carrier->SetColor(b.colorIndex);
     }
 }
@@ -263,11 +314,21 @@ void DeriveFromHistory(Engine& engine, GameController& game) {
     }
 }
 
-void ApplySidecarFlags(const SaveSidecar& s) {
+void FinishFromSidecar(Engine& engine, const SaveSidecar& s) {
     PlayerScript::allowForward = s.allowForward;
     PlayerScript::allowBack = s.allowBack;
     PlayerScript::allowLeft = s.allowLeft;
     PlayerScript::allowRight = s.allowRight;
+    // What moves at rest (bullets, tiles falling) was settled where the
+    // physics world last saw it; it goes on to where it stood, so the next
+    // step finds the touches of that frame as play would have.
+    auto tiles = AllOf<CollapseScript>(engine);
+    if (tiles.size() == s.tiles.size())
+        for (size_t i = 0; i < tiles.size(); ++i)
+            if (s.tiles[i].hasFall && tiles[i]->Fallen()) tiles[i]->transform().SetPosition(s.tiles[i].at);
+    auto bullets = AllOf<BulletScript>(engine);
+    if (bullets.size() == s.bullets.size())
+        for (size_t i = 0; i < bullets.size(); ++i) bullets[i]->transform().SetPosition(s.bullets[i].position);
 }
 
 void SettleSilently(Engine& engine, GameController& game) {

@@ -5,7 +5,7 @@
 // A load runs: WhyNotRestorable (refuse before anything changes), then
 // StopLevelTasks, the owners' own "Load", ApplySidecar (or, without a
 // sidecar that fits, DeriveFromHistory), then SettleSilently
-// (and ApplySidecarFlags). Nothing a
+// (and FinishFromSidecar). Nothing a
 // load does counts as play: no button is pressed, no pad sends, no spinner
 // turns, no history gains an entry.
 
@@ -52,9 +52,11 @@ void DeriveFromHistory(Engine& engine, GameController& game);
 // created, showed or hid, without a single trigger event; then the
 // direction flags from what the detectors see on the loaded cell.
 void SettleSilently(Engine& engine, GameController& game);
-// The direction flags as play left them at the save (after SettleSilently:
-// touches at a face's very edge and a rewind's first frame can leave them
-// other than a fresh look at the board gives).
-void ApplySidecarFlags(const SaveSidecar& sidecar);
+// After SettleSilently: the direction flags as play left them at the save
+// (touches at a face's very edge and a rewind's first frame can leave them
+// other than a fresh look at the board gives), and bullets and falling tiles
+// moved on from where the physics world last saw them (where ApplySidecar
+// put them) to where they stood.
+void FinishFromSidecar(Engine& engine, const SaveSidecar& sidecar);
 
 }  // namespace tumble

@@ -6,6 +6,7 @@
 #include "game/persistence/LevelRestore.h"
 #include "game/persistence/MoveablesInfoText.h"
 #include "game/persistence/SaveController.h"
+#include "game/persistence/SaveRecordCheck.h"
 #include "game/player/PlayerScript.h"
 #include "platform/scene/engine.h"
 #include "platform/storage/file_util.h"
@@ -99,6 +100,7 @@ void SaveScript::OnLoad() {
     std::optional<SaveInfo> r = SaveController::LoadGame(e.dataDir, GameController::currentSceneIndex, e.log);
     if (r) {
         std::string why = Check(*r);
+        if (why.empty() && game) why = CheckSaveRecord(*r, *game);
         if (why.empty()) why = WhyNotRestorable(*r);
         if (!why.empty()) {
             e.log.Log("save file refused: " + why);
@@ -130,7 +132,7 @@ void SaveScript::OnLoad() {
         else
             DeriveFromHistory(e, *game);
         SettleSilently(e, *game);
-        if (sidecar) ApplySidecarFlags(*sidecar);
+        if (sidecar) FinishFromSidecar(e, *sidecar);
         if (game->play) {
             restInfo_ = *r;
             restSidecar_ = sidecar ? *sidecar : CaptureSidecar(e, *game);

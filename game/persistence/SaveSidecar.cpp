@@ -59,7 +59,15 @@ std::string SaveSidecar::Encode() const {
     doc["cube"] = {{"rotation", {cubeRotation.w, cubeRotation.x, cubeRotation.y, cubeRotation.z}}, {"justFell", justFell},
                    {"allow", {allowForward, allowBack, allowLeft, allowRight}}};
     json t = json::array();
-    for (const Tile& x : tiles) t.push_back({{"cell", Cell(x.cell)}, {"fallen", x.fallen}, {"moveWhenFell", x.moveWhenFell}});
+    for (const Tile& x : tiles) {
+        json e = {{"cell", Cell(x.cell)}, {"fallen", x.fallen}, {"moveWhenFell", x.moveWhenFell}};
+        if (x.hasFall) {
+            e["at"] = {x.at.x, x.at.y, x.at.z};
+            e["seen"] = {x.seen.x, x.seen.y, x.seen.z};
+            e["velocity"] = {x.velocity.x, x.velocity.y, x.velocity.z};
+        }
+        t.push_back(e);
+    }
     doc["tiles"] = t;
     json b = json::array();
     for (const Button& x : buttons) b.push_back({{"cell", Cell(x.cell)}, {"used", x.used}});
@@ -75,11 +83,22 @@ std::string SaveSidecar::Encode() const {
     doc["tubes"] = u;
     json bl = json::array();
     for (const Bullet& x : bullets)
-        bl.push_back({{"position", {x.position.x, x.position.y, x.position.z}}, {"heading", x.heading}, {"colorIndex", x.colorIndex}});
+        bl.push_back({{"position", {x.position.x, x.position.y, x.position.z}},
+                      {"seen", {x.seen.x, x.seen.y, x.seen.z}},
+                      {"heading", x.heading},
+                      {"colorIndex", x.colorIndex}});
     doc["bullets"] = bl;
     json sp = json::array();
     for (const Spawner& x : spawners) sp.push_back({{"cell", Cell(x.cell)}, {"sinceShot", x.sinceShot}});
     doc["spawners"] = sp;
+    json pt = json::array();
+    for (const Painted& x : painted) pt.push_back({{"cell", Cell(x.cell)}, {"colorIndex", x.colorIndex}});
+    doc["painted"] = pt;
+    if (hasWalkable) {
+        json w = json::array();
+        for (const WalkableCell& x : walkable) w.push_back({x.key.x, x.key.y, x.key.z, x.supports ? 1 : 0});
+        doc["walkable"] = w;
+    }
     return doc.dump() + "\n";
 }
 
@@ -113,9 +132,21 @@ std::optional<SaveSidecar> SaveSidecar::Decode(const std::string& text, std::str
         out.cubeRotation = Quat(c["rotation"][0].get<float>(), c["rotation"][1].get<float>(), c["rotation"][2].get<float>(),
                                 c["rotation"][3].get<float>());
     }
-    bool ok = ReadList(doc, "tiles", out.tiles, [](const json& e, Tile& x) {
-        return e.contains("cell") && ReadCell(e["cell"], x.cell) && Bool(e, "fallen", x.fallen) && e.contains("moveWhenFell") &&
-               e["moveWhenFell"].is_number_integer() && (x.moveWhenFell = e["moveWhenFell"].get<int32_t>(), true);
+    auto vec = [](const json& e, const char* key, Vec3& out) {
+        if (!e.contains(key) || !e[key].is_array() || e[key].size() != 3) return false;
+        for (const json& v : e[key])
+            if (!v.is_number()) return false;
+        out = {e[key][0].get<float>(), e[key][1].get<float>(), e[key][2].get<float>()};
+        return true;
+    };
+    bool ok = ReadList(doc, "tiles", out.tiles, [&](const json& e, Tile& x) {
+        if (!(e.contains("cell") && ReadCell(e["cell"], x.cell) && Bool(e, "fallen", x.fallen) && e.contains("moveWhenFell") &&
+              e["moveWhenFell"].is_number_integer()))
+            return false;
+        x.moveWhenFell = e["moveWhenFell"].get<int32_t>();
+        if (e.contains("at")) x.hasFall = vec(e, "at", x.at) && vec(e, "velocity", x.velocity);
+        if (x.hasFall && !vec(e, "seen", x.seen)) x.seen = x.at;
+        return !e.contains("at") || x.hasFall;
     });
     ok = ok && ReadList(doc, "buttons", out.buttons, [](const json& e, Button& x) {
              return e.contains("cell") && ReadCell(e["cell"], x.cell) && Bool(e, "used", x.used);
@@ -144,6 +175,13 @@ std::optional<SaveSidecar> SaveSidecar::Decode(const std::string& text, std::str
                  !e["colorIndex"].is_number_integer())
                  return false;
              x.position = {e["position"][0].get<float>(), e["position"][1].get<float>(), e["position"][2].get<float>()};
+             x.seen = x.position;
+             if (e.contains("seen")) {
+                 if (!e["seen"].is_array() || e["seen"].size() != 3) return false;
+                 for (const json& v : e["seen"])
+                     if (!v.is_number()) return false;
+                 x.seen = {e["seen"][0].get<float>(), e["seen"][1].get<float>(), e["seen"][2].get<float>()};
+             }
              x.heading = e["heading"].get<float>();
              x.colorIndex = e["colorIndex"].get<int32_t>();
              return true;
@@ -154,6 +192,23 @@ std::optional<SaveSidecar> SaveSidecar::Decode(const std::string& text, std::str
              x.sinceShot = e["sinceShot"].get<float>();
              return true;
          });
+    ok = ok && ReadList(doc, "painted", out.painted, [](const json& e, Painted& x) {
+             if (!e.contains("cell") || !ReadCell(e["cell"], x.cell) || !e.contains("colorIndex") || !e["colorIndex"].is_number_integer())
+                 return false;
+             x.colorIndex = e["colorIndex"].get<int32_t>();
+             return true;
+         });
+    if (ok && doc.contains("walkable")) {
+        const json& w = doc["walkable"];
+        ok = w.is_array();
+        for (size_t i = 0; ok && i < w.size(); ++i) {
+            const json& e = w[i];
+            ok = e.is_array() && e.size() == 4;
+            for (size_t k = 0; ok && k < 4; ++k) ok = e[k].is_number_integer();
+            if (ok) out.walkable.push_back({{e[0].get<int32_t>(), e[1].get<int32_t>(), e[2].get<int32_t>()}, e[3].get<int32_t>() != 0});
+        }
+        out.hasWalkable = ok;
+    }
     if (!ok) return fail("an entry that does not read");
     return out;
 }

@@ -6,7 +6,10 @@
 // first switch in its history), and of the cube its turn (the face it shows)
 // whether its last move was a fall (which a rewind of a path looks at) and
 // its four direction flags as play left them; and the bullets in flight with
-// each spawner's time since its last shot, so the streams go on as they were. It lives in a small text file of our own
+// each spawner's time since its last shot, so the streams go on as they were;
+// the colours bullets gave the goal and the spikes;
+// and the walkable-cell map itself (a tile falling past the cube can take a
+// cell's support on its way down, which nothing else remembers). It lives in a small text file of our own
 // beside the save file, named after it with ".state" added, and names the
 // save it belongs to by a digest of that file's bytes: a load reads it only
 // when it sits beside that very save, so a save written by another program,
@@ -29,6 +32,10 @@ struct SaveSidecar {
         Vec3Int cell;
         bool fallen = false;
         int32_t moveWhenFell = 0;
+        bool hasFall = false;  // where a fallen tile has got to, and its speed
+        Vec3 at{0, 0, 0};
+        Vec3 seen{0, 0, 0};  // where the physics world last saw it (a frame behind)
+        Vec3 velocity{0, 0, 0};
     };
     struct Button {
         Vec3Int cell;
@@ -44,6 +51,7 @@ struct SaveSidecar {
     };
     struct Bullet {
         Vec3 position{0, 0, 0};
+        Vec3 seen{0, 0, 0};  // where the physics world last saw it (a frame behind)
         float heading = 0;  // degrees about the vertical
         int32_t colorIndex = 0;
     };
@@ -67,6 +75,17 @@ struct SaveSidecar {
     std::vector<Tube> tubes;
     std::vector<Bullet> bullets;
     std::vector<Spawner> spawners;
+    struct WalkableCell {
+        Vec3Int key;
+        bool supports = false;
+    };
+    std::vector<WalkableCell> walkable;
+    struct Painted {
+        Vec3Int cell;
+        int32_t colorIndex = 0;
+    };
+    std::vector<Painted> painted;  // the goals, then the spikes
+    bool hasWalkable = false;
 
     static std::string PathBeside(const std::string& saveFilePath) { return saveFilePath + ".state"; }
     // FNV-1a over the save file's bytes.

@@ -244,6 +244,13 @@ std::vector<Collider*> PhysicsWorld::OverlapsOf(const Collider& c) const {
     return out;
 }
 
+bool PhysicsWorld::LastBounds(const Collider& c, Aabb& out) const {
+    auto found = slotOf_.find(&c);
+    if (found == slotOf_.end() || !items_[found->second].live) return false;
+    out = items_[found->second].box;
+    return true;
+}
+
 std::vector<TriggerEvent> PhysicsWorld::Step(float dt) {
     for (RigidBody* b : bodies_) {
         if (b->isKinematic || !b->gameObject().activeInHierarchy()) continue;

@@ -64,6 +64,9 @@ public:
     // The colliders overlapping `c` as of the last step, in no set order;
     // none for a collider that was dark then or is not registered.
     std::vector<Collider*> OverlapsOf(const Collider& c) const;
+    // The world box `c` had at the last step; false when it was dark then or
+    // is not registered.
+    bool LastBounds(const Collider& c, Aabb& out) const;
     size_t ColliderCount() const { return colliderCount_; }
 
 private:

@@ -22,6 +22,7 @@
 #include "platform/window/gl_renderer.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -82,7 +83,7 @@ protected:
     void SetUp() override {
         const char* display = std::getenv("DISPLAY");
         if (!display || !*display) GTEST_SKIP() << "no display (ctest runs this under xvfb-run)";
-        dataDir_ = fs::temp_directory_path() / "tumble-desktop-glyphs";
+        dataDir_ = fs::temp_directory_path() / ("tumble-desktop-glyphs-" + std::to_string(::getpid()));
         std::string why;
         ASSERT_TRUE(BootForWindowTest(engine_, dataDir_, why)) << why;
     }

@@ -14,6 +14,7 @@
 #include "platform/window/gl_renderer.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -74,7 +75,7 @@ protected:
         if (!display || !*display) GTEST_SKIP() << "no display (ctest runs this under xvfb-run)";
         auto [w, h] = GetParam();
         size_ = std::to_string(w) + "x" + std::to_string(h);
-        dataDir_ = fs::temp_directory_path() / ("tumble-desktop-" + size_);
+        dataDir_ = fs::temp_directory_path() / ("tumble-desktop-" + size_ + "-" + std::to_string(::getpid()));
         std::string why;
         ASSERT_TRUE(BootForWindowTest(engine_, dataDir_, why)) << why;
         // A player who has finished the first level with two stars.

@@ -8,7 +8,8 @@
 //   - every block stands on a supported cell, or is moving, falling, or
 //     gone from the board (waiting hidden for a rewind);
 //   - a restart leaves as many frame tasks, objects, behaviours and
-//     colliders as the restart before it.
+//     colliders as the restart before it;
+//   - a record the game saved itself is never refused by the load's checks.
 // Crashes and sanitizer reports end the run on their own.
 //
 // Play is random but careful: it presses a move key only while the game
@@ -137,6 +138,7 @@ private:
     const bool hazards_ = std::getenv("TUMBLE_SOAK_HAZARDS") != nullptr;
     const size_t traceLength_ = static_cast<size_t>(EnvInt("TUMBLE_SOAK_TRACE", 24));
     int frame_ = 0;
+    std::string refused_;  // the log line of a load that refused the game's own record
     int pausedFor_ = 0;  // frames left in a pause the soak started
     std::deque<std::string> recent_, trace_;
     double movesBlocked_ = 0, rewindBlocked_ = 0;  // seconds of game time
@@ -245,7 +247,10 @@ int Soak::Act() {
             gc.SaveButton();
             ++saves_;
         } else {
+            size_t seen = engine.log.Lines().size();
             gc.LoadButton();
+            for (size_t i = seen; i < engine.log.Lines().size(); ++i)
+                if (engine.log.Lines()[i].rfind("save file refused", 0) == 0) refused_ = engine.log.Lines()[i];
             ++loads_;
         }
         if (Paused()) gc.ResumeButton();
@@ -337,6 +342,7 @@ bool Soak::Check() {
     GameController& gc = Controller();
     PlayerScript& player = Player();
     Trace(gc, player);
+    if (!refused_.empty()) return Fail("the game's own save was refused: " + refused_);
     return CheckPlayer(player) && CheckBlocks(gc) && CheckInputComesBack(gc);
 }
 

@@ -15,7 +15,11 @@
 #   - peak resident set of a level session (GNU time);
 #   - the web build's transfer size, gzip-compressed, and its time to first
 #     frame in headless Chromium (the browser test's own figure);
-#   - the solver's states per second on the largest level.
+#   - the solver's states per second on the largest level (and the
+#     replaying reference's);
+#   - hint latency on every level through tumble --hint: at the start, after
+#     every fifth move of the stored solution, two moves off it halfway
+#     (tools/perf/hint_latency.py).
 # Levels are picked by tools/perf/level_census.py.
 #
 #   tools/perf/measure.sh [--write-doc] [--quick]
@@ -189,6 +193,11 @@ fi
 
 part solver "solver, level $LARGEST"
 for r in 1 2 3; do run solver "$BUILD/tools/solve" --level "$LARGEST" >"$OUT/solve-$r.txt" 2>&1 || true; done
+# The replaying search the step search is checked against, on part of the same search.
+run solver-replay "$BUILD/tools/solve" --level "$LARGEST" --max-states 2000 --replay >"$OUT/solve-replay.txt" 2>&1 || true
+
+part hints "hint latency, every level"
+run hints python3 tools/perf/hint_latency.py "$TUMBLE" "$(data_dir 1)" "$OUT/hints.jsonl" || true
 
 echo "load-end $(cut -d' ' -f1-3 /proc/loadavg)" >>"$OUT/machine.txt"
 

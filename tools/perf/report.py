@@ -349,21 +349,70 @@ class Report:
     # ---- solver
     def solver(self):
         rates, explored = [], None
-        for path in sorted(glob.glob(os.path.join(self.out, "solve-*.txt"))):
+        for path in sorted(glob.glob(os.path.join(self.out, "solve-[0-9].txt"))):
             m = re.search(r"states explored (\d+), distinct (\d+), (\d+) states/s", read(path) or "")
             if m:
                 explored = (int(m.group(1)), int(m.group(2)))
                 rates.append(int(m.group(3)))
+        ref = re.search(r"states explored (\d+), distinct (\d+), (\d+) states/s", read(os.path.join(self.out, "solve-replay.txt")) or "")
         self.details.append("\n".join([
             "#### Solver",
             "",
-            f"`solve --level N` (breadth-first, every state played through the real game headless) on the largest "
+            f"`solve --level N` (breadth-first, every state played through the real game headless; each state one "
+            f"move on from its parent where rewinds retrace the way, else a load and replay) on the largest "
             f"board, {self.level_name('largest')}: "
             + (f"{explored[0]} states explored ({explored[1]} distinct); runs: "
-               + ", ".join(f"{r:,} states/s" for r in rates) if rates else MISSING) + ".",
-            *self.cmd("solver")]))
-        self.rows.append([f"Solver on the largest level ({self.level_name('largest')})",
-                          f"{statistics.median(rates):,.0f} states/s" if rates else MISSING, "(no goal)", "—"])
+               + ", ".join(f"{r:,} states/s" for r in rates) if rates else MISSING) + ". "
+            + "The replaying search it is checked against (`--replay`, first 2,000 states): "
+            + (f"{int(ref.group(3)):,} states/s." if ref else MISSING),
+            *self.cmd("solver", "solver-replay")]))
+        self.rows.append([f"Solver on the largest level ({self.level_name('largest')}), one job",
+                          f"{statistics.median(rates):,.0f} states/s" if rates else MISSING, "at least 15,000 states/s",
+                          holds(None if not rates else statistics.median(rates) >= 15000)])
+
+    # ---- hints
+    def hints(self):
+        rows = []
+        for line in (read(os.path.join(self.out, "hints.jsonl")) or "").splitlines():
+            try:
+                rows.append(json.loads(line))
+            except ValueError:
+                pass
+        lines = ["#### Hint latency",
+                 "",
+                 "`tumble --headless --level N --moves M --hint` on every level: the seconds from the asking to the "
+                 "answer (the runner's own figure; on the stored solution's way it includes waiting for the way's "
+                 "trace to come in, which starts with the level). On the way: at the start and after every fifth "
+                 "move of the stored solution; off it: two moves off halfway (the first of W A S D that is not "
+                 "the stored move, twice). The browser build was not measured.",
+                 "",
+                 "| Level | Start | Along the way (asks, largest) | On the way, no search | Two off: hint, states, seconds |",
+                 "|---|---|---|---|---|"]
+        levels = sorted({r["level"] for r in rows})
+        worst_on, worst_off, all_on = 0.0, 0.0, True
+        for level in levels:
+            mine = [r for r in rows if r["level"] == level]
+            along = [r for r in mine if not r.get("off")]
+            off = [r for r in mine if r.get("off")]
+            start = next((r for r in along if r.get("at") == 0), None)
+            on = all(r.get("onPath") and r.get("states") == 0 for r in along)
+            all_on &= on
+            worst_on = max([worst_on] + [r.get("seconds", 0) for r in along])
+            worst_off = max([worst_off] + [r.get("seconds", 0) for r in off])
+            o = off[0] if off else {}
+            lines.append(f"| {mine[0]['scene']} (build {level}) | "
+                         f"{start['seconds'] * 1000:.1f} ms | " if start else f"| {level} | {MISSING} | ")
+            lines[-1] += (f"{len(along)}, {max(r.get('seconds', 0) for r in along) * 1000:.1f} ms | "
+                          f"{'yes' if on else '**no**'} | "
+                          f"{o.get('hint') or o.get('text', MISSING)}, {o.get('states', '?')}, "
+                          f"{o.get('seconds', 0) * 1000:.0f} ms |")
+        lines += self.cmd("hints")
+        self.details.append("\n".join(lines))
+        self.rows.append(["Hint on the stored solution's way, every level (start and every fifth move)",
+                          f"largest {worst_on * 1000:.1f} ms, no search: {'every ask' if all_on else 'not every ask'}"
+                          if rows else MISSING, "the same frame (no search)", holds(None if not rows else all_on)])
+        self.rows.append(["Hint two moves off the way, every level", f"largest {worst_off * 1000:.0f} ms" if rows else MISSING,
+                          "under 1 s native", holds(None if not rows else worst_off < 1.0)])
 
     def summary(self):
         lines = ["| Budget | Figure | Goal | Holds |", "|---|---|---|---|"]
@@ -412,6 +461,7 @@ def main(argv):
     r.memory()
     r.web()
     r.solver()
+    r.hints()
     doc = opts.get("--write-doc")
     if doc:
         text = read(doc)

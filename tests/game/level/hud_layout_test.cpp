@@ -145,5 +145,42 @@ TEST_F(HudLayout, SolutionAsksFirst) {
     EXPECT_TRUE(Controller().isWin);
 }
 
+// The words of a level's moments: its number and name at the start, the
+// three-star target by the counter, the swipe prompt on level 1 until the
+// first move, what happened while the cube is off the board (Rewind
+// pulsing), and "Saved" after a save.
+TEST_F(HudLayout, MomentsAreNamed) {
+    Open(kSizes[0]);
+    auto text = [&](const std::string& name) { return Find("Level/UI/" + name)->GetComponent<Text>()->text; };
+    EXPECT_EQ(text("Level Title"), "Level 1\nFirst roll");
+    EXPECT_EQ(text("Star Target"), "\u2605\u2605\u2605 in 4");
+    EXPECT_NE(text("Prompt").find("Swipe"), std::string::npos);
+    Seconds(4);
+    EXPECT_EQ(text("Level Title"), "") << "the title goes after a few seconds";
+    Press(Key::W);
+    ASSERT_TRUE(RunUntilRest());
+    EXPECT_EQ(text("Prompt"), "");
+
+    Rgba before = ButtonOf("Level/UI/Rewind Button")->color;
+    Press(Key::A);
+    Press(Key::A);
+    Frames(20);
+    EXPECT_NE(text("Moment Text").find("Off the board"), std::string::npos);
+    EXPECT_FALSE(ButtonOf("Level/UI/Rewind Button")->color == before) << "Rewind pulses";
+    Seconds(2);
+    EXPECT_EQ(text("Moment Text"), "") << "the fall is undone by itself";
+
+    Controller().PauseButton();
+    Frame();
+    Click("Level/UI/Pause Panel/Save");
+    Seconds(2);
+    EXPECT_EQ(text("Moment Text"), "Saved");
+    Seconds(2);
+    EXPECT_EQ(text("Moment Text"), "");
+
+    Open(kSizes[0], 3);
+    EXPECT_EQ(text("Prompt"), "") << "the prompt is for level 1";
+}
+
 }  // namespace
 }  // namespace tumble

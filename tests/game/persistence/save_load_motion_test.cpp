@@ -252,7 +252,7 @@ TEST_F(SaveLoadMotion, TheSidecarReadsBackWhatItWrote) {
     s.pads = {{{0, 1, 5}, false}};
     s.paths = {{"Bridge", true}};
     s.tubes = {{{2, 1, 2}, {0, 3}}};
-    s.bullets = {{{1.25f, 1.5f, -2}, 90, 3}};
+    s.bullets = {{{1.25f, 1.5f, -2}, {1.25f, 1.5f, -1.9f}, 90, 3}};
     s.spawners = {{{4, 1, 4}, 0.05f}};
     auto back = SaveSidecar::Decode(s.Encode());
     ASSERT_TRUE(back.has_value());

@@ -1,0 +1,53 @@
+#pragma once
+// Words for the moments of a level, beside the rules, on the "UI" object.
+// Texts it writes, found by name among the UI object's children:
+//   "Level Title"  the level's number and name (the "name" of its scene
+//                  file) across the middle for a few seconds at the start;
+//   "Star Target"  the moves for three stars, beside the move counter;
+//   "Prompt"       on the first level, how to move, until the first move;
+//   "Moment Text"  what happened when the cube left the board or was
+//                  knocked out by a spike, while it is out (Rewind pulses);
+//                  "Saved" for a moment after a save.
+// Reads only what the level shows anyone; changes no rule.
+
+#include "platform/core/math.h"
+#include "platform/scene/behaviour.h"
+#include "platform/ui/widgets.h"
+
+#include <string>
+
+namespace tumble {
+
+class GameController;
+
+class LevelMoments : public BehaviourOf<LevelMoments> {
+public:
+    float titleSeconds = 3.0f;
+    float savedSeconds = 1.5f;
+
+    void Start() override;
+    void LateUpdate() override;
+
+    // The "name" of the scene file behind a build index, or "".
+    static std::string LevelName(Engine& engine, int buildIndex);
+
+private:
+    Text* Child(const std::string& name);
+
+    GameController* game_ = nullptr;
+    Text* title_ = nullptr;
+    Text* target_ = nullptr;
+    Text* prompt_ = nullptr;
+    Text* moment_ = nullptr;
+    Button* rewind_ = nullptr;
+    GameObject* saveLoad_ = nullptr;
+    Text* saveLoadText_ = nullptr;
+    Rgba rewindColour_{1, 1, 1, 1};
+    float titleLeft_ = 0;
+    float savedLeft_ = 0;
+    bool sawSaving_ = false;
+    bool moved_ = false;
+    float clock_ = 0;
+};
+
+}  // namespace tumble
