@@ -3,6 +3,7 @@
 #include "game/level/GameController.h"
 #include "game/level/HudScript.h"
 #include "game/level/LevelMoments.h"
+#include "game/level/LevelSettingsScript.h"
 #include "game/level/SoundScript.h"
 #include "platform/scene/component_registry.h"
 
@@ -31,6 +32,10 @@ void RegisterLevelTypes(ComponentRegistry& r) {
         .Field("bestNumMoves", &GameController::bestNumMoves);
     r.Add<DontDestroyOnLoadScript>("DontDestroyOnLoadScript");
     r.Add<HudScript>("HudScript");
+    r.Add<LevelSettingsScript>("LevelSettingsScript")
+        .Field("musicSlider", &LevelSettingsScript::musicSlider)
+        .Field("effectsSlider", &LevelSettingsScript::effectsSlider)
+        .Field("panSpeedSlider", &LevelSettingsScript::panSpeedSlider);
     r.Add<LevelMoments>("LevelMoments")
         .Field("titleSeconds", &LevelMoments::titleSeconds)
         .Field("savedSeconds", &LevelMoments::savedSeconds);

@@ -83,6 +83,58 @@ TEST_F(HudLayout, ControlsAreThumbSizedApartAndClearOfTheBars) {
     }
 }
 
+// Each panel's own controls: thumb-sized, inside the panel and the screen,
+// apart from each other.
+TEST_F(HudLayout, PanelControlsAreThumbSizedAndApart) {
+    for (ScreenSize s : kSizes)
+        for (const char* panel : {"Pause Panel", "Warning Panel", "Settings Panel", "Solution Panel", "Complete Panel"}) {
+            SCOPED_TRACE(::testing::Message() << s.w << "x" << s.h << " " << panel);
+            Open(s);
+            GameObject* p = Find(std::string("Level/UI/") + panel);
+            ASSERT_NE(p, nullptr);
+            p->SetActive(true);
+            std::vector<PlacedWidget> placed = Placed();
+            const PlacedWidget* box = Named(placed, panel);
+            ASSERT_NE(box, nullptr);
+            ScreenRect screen{{0, 0}, {static_cast<float>(s.w), static_cast<float>(s.h)}};
+            EXPECT_TRUE(Inside(box->rect, screen));
+            std::vector<const PlacedWidget*> controls;
+            for (const PlacedWidget& w : placed)
+                if ((dynamic_cast<Button*>(w.widget) || dynamic_cast<Slider*>(w.widget)) && w.object->transform().IsChildOf(p->transform()))
+                    controls.push_back(&w);
+            ASSERT_FALSE(controls.empty());
+            for (size_t i = 0; i < controls.size(); ++i) {
+                SCOPED_TRACE(controls[i]->object->name);
+                EXPECT_GE(std::min(controls[i]->rect.width(), controls[i]->rect.height()), 48.0f);
+                EXPECT_TRUE(Inside(controls[i]->rect, box->rect));
+                for (size_t j = i + 1; j < controls.size(); ++j)
+                    EXPECT_FALSE(Overlap(controls[i]->rect, controls[j]->rect)) << "and " << controls[j]->object->name;
+            }
+        }
+}
+
+// The pause panel's Settings opens the level's settings; a change is
+// stored at once; Done closes it, back to the pause panel.
+TEST_F(HudLayout, SettingsFromThePausePanel) {
+    Open(kSizes[0]);
+    Controller().PauseButton();
+    Frame();
+    Click("Level/UI/Pause Panel/Settings");
+    GameObject* panel = Find("Level/UI/Settings Panel");
+    ASSERT_TRUE(panel->activeSelf());
+    Slider* effects = Find("Level/UI/Settings Panel/Effects")->GetComponent<Slider>();
+    EXPECT_FLOAT_EQ(effects->value, 0.8f);
+    effects->SetValue(0.3f);
+    EXPECT_FLOAT_EQ(engine.extras().GetFloat("Effects Volume"), 0.3f);
+    Find("Level/UI/Settings Panel/Music")->GetComponent<Slider>()->SetValue(0.2f);
+    EXPECT_FLOAT_EQ(engine.settings().GetFloat("Music Volume"), 0.2f);
+    Click("Level/UI/Settings Panel/Close");
+    EXPECT_FALSE(panel->activeSelf());
+    EXPECT_TRUE(Find("Level/UI/Pause Panel")->activeSelf());
+    Click("Level/UI/Pause Panel/Restart");
+    EXPECT_TRUE(Find("Level/UI/Warning Panel")->activeSelf()) << "Restart from the pause panel asks first";
+}
+
 TEST_F(HudLayout, UnderAPanelTheHudIsInertAndCoveredByTheScrim) {
     Open(kSizes[0]);
     Controller().PauseButton();

@@ -167,6 +167,8 @@ TEST_F(PadMenus, PausePanelTakesThePadFromThePlay) {
     Push(kDown);
     EXPECT_EQ(Focused(), "Resume");
     Push(kDown);
+    EXPECT_EQ(Focused(), "Restart");
+    Push(kDown);
     EXPECT_EQ(Focused(), "Save");
     Push(kB);
     EXPECT_FALSE(Shown(Controller().pausePanel)) << "B resumes";
