@@ -33,10 +33,12 @@ for seed in "${seeds[@]}"; do
   runs=$((runs + n))
   failed=$((failed + bad))
   echo "seed $seed: $n levels, $bad failed ($((SECONDS - start)) s so far)"
+  # The soak's own report names level, frame and seed; a sanitizer report or
+  # an exception is given with the seed.
   while IFS= read -r line; do summary+=("$line"); done < <(
-    grep -E '^level [0-9]+, frame [0-9]+, seed [0-9]+: |ERROR: (Address|Leak)Sanitizer|runtime error:' "$log" | cut -c1-240)
-  while IFS= read -r line; do summary+=("  $line"); done < <(
-    grep -E 'Test *#[0-9]*: ShippedLevels/Soak.*\*\*\*' "$log" | sed -E 's/ +/ /g' | cut -c1-160)
+    grep -E '^level [0-9]+, frame [0-9]+, seed [0-9]+: ' "$log" | cut -c1-240
+    grep -E 'ERROR: (Address|Leak)Sanitizer|runtime error:|exception with description' "$log" | sort -u |
+      sed "s/^/seed $seed: /" | cut -c1-240)
 done
 echo "== soak: $frames frames a level, seeds ${seeds[*]}: $runs runs, $failed failed, $((SECONDS - start)) s"
 for line in "${summary[@]}"; do echo "$line"; done

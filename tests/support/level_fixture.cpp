@@ -5,6 +5,8 @@
 #include "game/registration.h"
 #include "platform/storage/file_util.h"
 
+#include <unistd.h>
+
 namespace tumble::testing {
 
 void LevelFixture::SetUp() {
@@ -12,7 +14,7 @@ void LevelFixture::SetUp() {
     engine.log.SetEcho(false);
     auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     dataDir = std::filesystem::temp_directory_path() /
-              (std::string("tumble-test-") + info->test_suite_name() + "-" + info->name());
+              (std::string("tumble-test-") + info->test_suite_name() + "-" + info->name() + "-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dataDir);
     std::filesystem::create_directories(dataDir);
     engine.contentDir = std::string(TUMBLE_SOURCE_DIR) + "/data";

@@ -323,5 +323,19 @@ TEST_F(LevelController, OneMusicObjectSurvivesReEnteringScenes) {
     loadAndCheck(2);
 }
 
+// Found by the soak: keys pressed during a roll and still queued when the
+// level restarts were played in the fresh level.
+TEST_F(LevelController, ARestartDropsTheKeysStillQueued) {
+    LoadBuildIndex(2);
+    Frames(2);
+    Vec3Int start = PlayerCell();
+    for (Key k : {Key::W, Key::D, Key::D, Key::W}) Press(k);
+    ASSERT_FALSE(PlayerScript::moveQueue.empty()) << "the keys queue behind the first roll";
+    Press(Key::Space);
+    Frames(120);
+    EXPECT_EQ(PlayerScript::moveCount, 0);
+    EXPECT_EQ(PlayerCell(), start);
+}
+
 }  // namespace
 }  // namespace tumble::testing

@@ -95,7 +95,8 @@ class CrashSafeFiles : public ::testing::Test {
 protected:
     void SetUp() override {
         dir = (fs::temp_directory_path() /
-               ("tumble-crash-safe-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())))
+               ("tumble-crash-safe-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+                std::to_string(::getpid())))
                   .string();
         fs::remove_all(dir);
         fs::create_directories(dir);

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <vector>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace tumble {
 namespace {
@@ -14,7 +15,7 @@ class SettingsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         dir = std::filesystem::temp_directory_path() /
-              ("tumble-settings-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+              ("tumble-settings-" + std::to_string(::getpid()) + "-" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
