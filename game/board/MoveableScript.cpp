@@ -110,12 +110,12 @@ void MoveableScript::OnTriggerEnter(Collider& other) {
     if (pusher.tag == "Player Collider") {
         if (!(play && play->RollingForward(dir))) return;
     } else {
-        MoveableScript* other = pusher.GetComponentInParent<MoveableScript>();
-        if (!other) {
+        MoveableScript* pushing = pusher.GetComponentInParent<MoveableScript>();
+        if (!pushing) {
             GameObject* parent = pusher.parentObject();
-            other = parent ? parent->GetComponentInChildren<MoveableScript>() : nullptr;
+            pushing = parent ? parent->GetComponentInChildren<MoveableScript>() : nullptr;
         }
-        if (!(other && other != this && other->SlidingForward(dir))) return;
+        if (!(pushing && pushing != this && pushing->SlidingForward(dir))) return;
     }
     int h = static_cast<int>(Root().position().y);
     // The first step runs now, so stillMoving is set before the next contact.
