@@ -298,6 +298,10 @@ bool GameController::RestForRewind(bool fallByItself) {
     // for, as a settled player would: the rewind then undoes the move before.
     bool fallDone = PlayerScript::isFall && PlayerScript::allowRotate && !(play && play->rolling) &&
                     !(play && (play->isBlockBelow || play->fallUndoPending));
+    // A fall's own undo waits only for its roll: what was pressed meanwhile
+    // (a move, a launch) waits for the level the undo gives back.
+    if (fallByItself)
+        return PlayerScript::isFall ? PlayerScript::allowRotate && !(play && play->rolling) : ReadyForMove();
     bool pending = !PlayerScript::moveQueue.empty();
     for (TubeScript* t : tubes) pending = pending || t->launchPending;
     return !pending && (fallDone || ReadyForMove());
@@ -316,7 +320,8 @@ void GameController::FireLaunches(bool byKey) {
 
 bool GameController::LaunchDue() const {
     for (TubeScript* t : tubes)
-        if (t->launchPending && t->launchAfter <= PlayerScript::movesTaken) return true;
+        // Due once the moves queued before it have started, or were dropped (a fall purges the queue).
+        if (t->launchPending && (t->launchAfter <= PlayerScript::movesTaken || PlayerScript::moveQueue.empty())) return true;
     return false;
 }
 
