@@ -190,7 +190,9 @@ TEST_F(HudLayout, SolutionAsksFirst) {
     Click("Level/UI/Solution Button");
     Click("Level/UI/Solution Panel/Yes");
     Frames(2);
-    EXPECT_FALSE(question->activeSelf());
+    // The restart made a new level: the question is looked up anew.
+    question = Find("Level/UI/Solution Panel");
+    EXPECT_TRUE(!question || !question->activeSelf());
     // The level starts again and plays its solution.
     EXPECT_EQ(engine.activeBuildIndex(), 2);
     Seconds(8);
