@@ -51,6 +51,9 @@ public:
     // The window's picture as the last Render left it (before the swap).
     bool ReadScreen(int width, int height, ImageRgba& out);
 
+    // The interface's pictures, for a fetcher to be set on and a test to look at.
+    TextureCache& textures() { return textures_; }
+
     bool showFrameTimes = false;
 
 private:

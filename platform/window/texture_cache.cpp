@@ -56,11 +56,23 @@ bool TextureCache::Load(const std::string& name, Entry& e) {
         img = BuiltinSprite(name);
     }
     if (img.empty()) {
+        e.loading = StillComing(name, e);
         e.missing = true;
         return false;
     }
     e.texture = UploadTexture(img.width, img.height, img.pixels.data());
     return true;
+}
+
+bool TextureCache::StillComing(const std::string& name, Entry& e) {
+    if (!fetcher_) return false;
+    e.seen = fetcher_->settled();
+    for (const std::string& path : TextureCandidates(contentDir_, dataDir_, name)) {
+        TextureFetcher::State s = fetcher_->Want(path);
+        if (s == TextureFetcher::State::OnTheWay) return true;
+        if (s != TextureFetcher::State::Unknown) return false;
+    }
+    return false;
 }
 
 const GlTexture* TextureCache::Get(const std::string& name) {
@@ -69,14 +81,28 @@ const GlTexture* TextureCache::Get(const std::string& name) {
     if (it == entries_.end()) {
         it = entries_.emplace(name, Entry{}).first;
         Load(name, it->second);
+    } else if (it->second.loading && fetcher_ && fetcher_->settled() != it->second.seen) {
+        Load(name, it->second);
     }
     return it->second.missing ? nullptr : &it->second.texture;
+}
+
+bool TextureCache::Loading(const std::string& name) const {
+    auto it = entries_.find(name);
+    return it != entries_.end() && it->second.loading;
+}
+
+std::vector<std::pair<std::string, TextureCache::Status>> TextureCache::Statuses() const {
+    std::vector<std::pair<std::string, Status>> out;
+    for (const auto& [name, e] : entries_)
+        out.emplace_back(name, e.loading ? Status::Loading : e.missing ? Status::Missing : Status::Ready);
+    return out;
 }
 
 void TextureCache::NewScene() {
     for (auto it = entries_.begin(); it != entries_.end();) {
         Entry& e = it->second;
-        bool stale = e.missing;
+        bool stale = e.missing && !e.loading;
         if (!e.path.empty()) {
             std::error_code ec;
             auto stamp = std::filesystem::last_write_time(e.path, ec);

@@ -111,6 +111,11 @@
     var al = typeof AL !== 'undefined' ? AL : null;
     return al && al.currentCtx && al.currentCtx.audioCtx ? al.currentCtx.audioCtx.state : 'off';
   };
+  // The interface's pictures asked for since the scene began: name to
+  // 'ready', 'loading' or 'missing'.
+  Module.textures = function () {
+    return JSON.parse(ccall('tumble_textures', 'string', [], []));
+  };
   Module.frameCount = function () {
     return ccall('tumble_frame_count', 'number', [], []);
   };
