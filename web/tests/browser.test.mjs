@@ -246,9 +246,33 @@ test('from the menu to level 1 by taps; a swipe rolls the cube the way the keys 
   await scene(page, 0);
   // Sound waits for the first gesture, as browsers want.
   assert.equal(await page.evaluate(() => Module.soundState()), 'off');
+  // From the tap's end: when the music first plays, and the longest gap
+  // between animation frames over the next five seconds (figures, not goals).
+  await page.evaluate(() => {
+    window.afterTap = { gaps: [] };
+    window.addEventListener('touchend', () => {
+      if (window.afterTap.at) return;
+      const t = window.afterTap;
+      t.at = performance.now();
+      let last = t.at;
+      const frame = (now) => {
+        t.gaps.push(now - last);
+        last = now;
+        if (t.sound === undefined && Module.musicPlaying()) t.sound = performance.now() - t.at;
+        if (now - t.at < 5000) requestAnimationFrame(frame);
+        else t.done = true;
+      };
+      requestAnimationFrame(frame);
+    }, true);
+  });
   await tap(page, 'Start');
   await scene(page, 1);
   await page.waitForFunction(() => Module.soundState() === 'running', null, { timeout: 10000 });
+  await page.waitForFunction(() => Module.musicPlaying(), null, { timeout: 10000 });
+  await page.waitForFunction(() => window.afterTap.done, null, { timeout: 20000 });
+  const afterTap = await page.evaluate(() => window.afterTap);
+  figures.firstSoundAfterTapMs = Math.round(afterTap.sound);
+  figures.longestFrameAfterTapMs = Math.round(Math.max(...afterTap.gaps));
   await tap(page, 'Level Button');
   await scene(page, 2);
   const start = await dump(page);
@@ -592,13 +616,14 @@ test('installed, the game plays offline; a new build replaces the cache and keep
     assert.equal(manifest.icons[0].sizes, '512x512');
 
     // The worker installs after the first frame and keeps every file, previews too.
-    await page.evaluate(() => navigator.serviceWorker.ready);
+    await page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
     await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 30000 });
     assert.deepEqual(await cacheNames(page), [`tumble-${version}`]);
     const kept = await page.evaluate(async (name) => (await (await caches.open(name)).keys()).map((r) => new URL(r.url).pathname), `tumble-${version}`);
     for (const file of ['/', '/tumble.wasm', '/tumble.js', '/tumble.data', '/manifest.webmanifest', '/textures/2.png'])
       assert.ok(kept.includes(file), `${file} not kept: ${kept.join(' ')}`);
 
+    console.log('offline test: offline');
     // No network: the page still loads, the level select shows every
     // preview, and level 1 plays to the win.
     await phoneContext.setOffline(true);
@@ -625,6 +650,7 @@ test('installed, the game plays offline; a new build replaces the cache and keep
     const settings = await page.evaluate(() => Module.settings());
     assert.equal(settings.ints['Highest Unlocked Scene'] >= 3, true, JSON.stringify(settings));
 
+    console.log('offline test: new build');
     // A new build on the server: the next load brings its worker, which
     // takes over, drops the old cache and keeps its own.
     await phoneContext.setOffline(false);
@@ -638,6 +664,8 @@ test('installed, the game plays offline; a new build replaces the cache and keep
     const askVersion = () => page.evaluate(() => new Promise((resolve) => {
       const worker = navigator.serviceWorker.controller;
       if (!worker) return resolve(null);
+      // A worker on its way out may never answer.
+      setTimeout(() => resolve(null), 1000);
       const channel = new MessageChannel();
       channel.port1.onmessage = (e) => resolve(e.data);
       worker.postMessage('version', [channel.port2]);
@@ -649,6 +677,7 @@ test('installed, the game plays offline; a new build replaces the cache and keep
     }
     assert.equal(serving, deployedVersion);
 
+    console.log('offline test: after the update');
     // Saves and settings are as they were, offline again on the new build.
     await phoneContext.setOffline(true);
     await page.reload();
