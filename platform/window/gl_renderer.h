@@ -74,7 +74,8 @@ private:
         bool mirrored;
     };
 
-    void DrawScene(Engine& engine, Camera& camera, RenderTarget& target);
+    // Into `framebuffer` (0 the window), w x h pixels.
+    void DrawScene(Engine& engine, Camera& camera, GLuint framebuffer, int w, int h);
     std::vector<Draw> CollectDraws(Engine& engine, const Mat4& view);
     static Mat4 Projection(const Camera& camera, const std::vector<Draw>& draws, float aspect);
     Mat4 LightMatrix(const std::vector<Draw>& draws, const Camera& camera, int mapSize) const;
