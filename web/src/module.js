@@ -116,8 +116,8 @@
   Module.textures = function () {
     return JSON.parse(ccall('tumble_textures', 'string', [], []));
   };
-  // True while any of the music's OpenAL sources is playing.
-  Module.musicPlaying = function () {
+  // True while any of the game's OpenAL sources (music or an effect) plays.
+  Module.soundPlaying = function () {
     var ctx = typeof AL !== 'undefined' && AL.currentCtx;
     if (!ctx) return false;
     for (var id in ctx.sources) if (ctx.sources[id] && ctx.sources[id].state === 0x1012 /* AL_PLAYING */) return true;

@@ -258,7 +258,7 @@ test('from the menu to level 1 by taps; a swipe rolls the cube the way the keys 
       const frame = (now) => {
         t.gaps.push(now - last);
         last = now;
-        if (t.sound === undefined && Module.musicPlaying()) t.sound = performance.now() - t.at;
+        if (t.sound === undefined && Module.soundPlaying()) t.sound = performance.now() - t.at;
         if (now - t.at < 5000) requestAnimationFrame(frame);
         else t.done = true;
       };
@@ -268,7 +268,7 @@ test('from the menu to level 1 by taps; a swipe rolls the cube the way the keys 
   await tap(page, 'Start');
   await scene(page, 1);
   await page.waitForFunction(() => Module.soundState() === 'running', null, { timeout: 10000 });
-  await page.waitForFunction(() => Module.musicPlaying(), null, { timeout: 10000 });
+  await page.waitForFunction(() => Module.soundPlaying(), null, { timeout: 10000 });
   await page.waitForFunction(() => window.afterTap.done, null, { timeout: 20000 });
   const afterTap = await page.evaluate(() => window.afterTap);
   figures.firstSoundAfterTapMs = Math.round(afterTap.sound);
