@@ -12,11 +12,11 @@
 
 namespace tumble {
 
-std::string LevelMoments::LevelName(Engine& engine, int buildIndex) {
+std::string LevelMoments::SceneText(Engine& engine, int buildIndex, const std::string& key) {
     if (buildIndex < 0 || buildIndex >= engine.sceneCountInBuildSettings() || engine.contentDir.empty()) return "";
     try {
         Json doc = ContentLoader::ReadJson(engine.contentDir + "/scenes/" + engine.buildList()[static_cast<size_t>(buildIndex)]);
-        return doc.is_object() && doc.contains("name") && doc["name"].is_string() ? doc["name"].get<std::string>() : "";
+        return doc.is_object() && doc.contains(key) && doc[key].is_string() ? doc[key].get<std::string>() : "";
     } catch (const std::exception&) {
         return "";
     }
@@ -45,7 +45,7 @@ void LevelMoments::Start() {
     if (rewind_) rewindColour_ = rewind_->color;
 
     int index = e.activeBuildIndex();
-    std::string name = LevelName(e, index);
+    std::string name = SceneText(e, index, "name");
     if (title_) {
         title_->text = "Level " + std::to_string(index - 1) + (name.empty() ? "" : "\n" + name);
         titleLeft_ = titleSeconds;
@@ -57,7 +57,8 @@ void LevelMoments::Start() {
         else
             target_->text = "";
     }
-    if (prompt_) prompt_->text = index == 2 ? "Swipe to roll the cube to the goal\n(or press W A S D)" : "";
+    // Level 1 teaches the swipe; a level that brings something new says so in its file's "caption".
+    if (prompt_) prompt_->text = index == 2 ? "Swipe to roll the cube to the goal\n(or press W A S D)" : SceneText(e, index, "caption");
     if (moment_) moment_->text = "";
 }
 

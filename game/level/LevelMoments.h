@@ -4,7 +4,9 @@
 //   "Level Title"  the level's number and name (the "name" of its scene
 //                  file) across the middle for a few seconds at the start;
 //   "Star Target"  the moves for three stars, beside the move counter;
-//   "Prompt"       on the first level, how to move, until the first move;
+//   "Prompt"       until the first move: on the first level how to move, on
+//                  a level that brings something new its scene file's
+//                  one-line "caption";
 //   "Moment Text"  what happened when the cube left the board or was
 //                  knocked out by a spike, while it is out (Rewind pulses);
 //                  "Saved" for a moment after a save.
@@ -28,8 +30,8 @@ public:
     void Start() override;
     void LateUpdate() override;
 
-    // The "name" of the scene file behind a build index, or "".
-    static std::string LevelName(Engine& engine, int buildIndex);
+    // A text field ("name", "caption") of the scene file behind a build index, or "".
+    static std::string SceneText(Engine& engine, int buildIndex, const std::string& key);
 
 private:
     Text* Child(const std::string& name);

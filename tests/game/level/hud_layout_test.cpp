@@ -231,7 +231,9 @@ TEST_F(HudLayout, MomentsAreNamed) {
     EXPECT_EQ(text("Moment Text"), "");
 
     Open(kSizes[0], 3);
-    EXPECT_EQ(text("Prompt"), "") << "the prompt is for level 1";
+    EXPECT_EQ(text("Prompt"), "Roll into a block to push it a cell ahead.") << "level 2's caption from its file";
+    Open(kSizes[0], 15);
+    EXPECT_EQ(text("Prompt"), "") << "level 14 brings nothing new";
 }
 
 }  // namespace
