@@ -66,7 +66,7 @@ void EffectPlayer::Update(Engine& engine) {
 #ifdef __EMSCRIPTEN__
         // A phone's buzz for the two moments that matter, where the browser offers it.
         if (s->clip == "knockout") EM_ASM(if (navigator.vibrate) navigator.vibrate(180););
-        if (s->clip == "win") EM_ASM(if (navigator.vibrate) navigator.vibrate([60, 60, 120]););
+        if (s->clip == "win") EM_ASM(if (navigator.vibrate) navigator.vibrate(250););
 #endif
         if (!live_) continue;
         unsigned int b = Buffer(s->clip);
