@@ -105,6 +105,23 @@ void LevelMoments::LateUpdate() {
     }
     if (moment_ && moment_->text != say) moment_->text = say;
 
+    // The stars, one by one after the win.
+    if (won && !sawWin_ && game_ && game_->starParent) {
+        sawWin_ = true;
+        sinceWin_ = 0;
+        stars_.clear();
+        for (GameObject* s : game_->starParent->transform().children()) {
+            stars_.push_back(s);
+            s->SetActive(false);
+        }
+    }
+    if (sawWin_ && !stars_.empty()) {
+        sinceWin_ += dt;
+        for (size_t i = 0; i < stars_.size(); ++i)
+            if (!stars_[i]->activeSelf() && sinceWin_ >= firstStarDelay + starInterval * static_cast<float>(i))
+                stars_[i]->SetActive(true);
+    }
+
     // Rewind pulses while the cube is out.
     if (rewind_) {
         if (out) {

@@ -10,6 +10,8 @@
 //   "Moment Text"  what happened when the cube left the board or was
 //                  knocked out by a spike, while it is out (Rewind pulses);
 //                  "Saved" for a moment after a save.
+// On the win, the completion panel's three stars come up one by one (each
+// as its sound plays, see SoundScript), earned or not.
 // Reads only what the level shows anyone; changes no rule.
 
 #include "platform/core/math.h"
@@ -17,6 +19,7 @@
 #include "platform/ui/widgets.h"
 
 #include <string>
+#include <vector>
 
 namespace tumble {
 
@@ -26,6 +29,8 @@ class LevelMoments : public BehaviourOf<LevelMoments> {
 public:
     float titleSeconds = 3.0f;
     float savedSeconds = 1.5f;
+    float firstStarDelay = 0.7f;  // as SoundScript's, so each star comes with its sound
+    float starInterval = 0.4f;
 
     void Start() override;
     void LateUpdate() override;
@@ -50,6 +55,9 @@ private:
     bool sawSaving_ = false;
     bool moved_ = false;
     float clock_ = 0;
+    bool sawWin_ = false;
+    float sinceWin_ = 0;
+    std::vector<GameObject*> stars_;
 };
 
 }  // namespace tumble
