@@ -15,7 +15,7 @@ if [[ "${1:-}" == --web ]]; then
   tumble_install_packages web
   tumble_configure_and_build web
   echo "== Tumble in the browser: http://127.0.0.1:$port/  (Ctrl+C stops the server)"
-  exec python3 -m http.server "$port" --bind 127.0.0.1 --directory build/web/site
+  exec python3 web/tools/serve.py build/web/site "$port"
 fi
 tumble_install_packages play
 tumble_configure_and_build default

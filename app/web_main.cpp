@@ -23,6 +23,7 @@
 #include "platform/ui/widgets.h"
 
 #ifdef TUMBLE_HAS_WINDOW
+#include "app/server_files.h"
 #include "platform/ui/widget_pointer.h"
 #include "platform/window/audio_player.h"
 #include "platform/window/effect_player.h"
@@ -49,6 +50,8 @@ constexpr const char* kContentDir = "/data";
 constexpr const char* kDataDir = "/persist/tumble";
 constexpr const char* kSettingsKey = "tumble.settings";
 constexpr const char* kExtrasKey = "tumble.extras";
+// What the build left on the server beside the page (the level previews).
+constexpr const char* kServerFilesList = "/data/on-server.txt";
 // Phones report ratios up to about 4; past 3 the extra pixels cost more
 // than they show.
 constexpr double kMaxPixelRatio = 3.0;
@@ -179,6 +182,7 @@ struct WebApp {
     std::unique_ptr<GlRenderer> renderer;
     std::unique_ptr<AudioPlayer> audio;
     std::unique_ptr<EffectPlayer> effects;  // after audio: goes first, while its context lives
+    ServerFiles serverFiles;
 #endif
     std::unique_ptr<MoveDriver> driver;
     std::string queuedMoves;
@@ -370,6 +374,11 @@ bool StartDrawing(WebApp& a, std::string& error) {
     if (!a.renderer->Init(a.engine.contentDir, a.engine.dataDir, error)) return false;
     a.renderer->SetQualityLevel(a.engine.qualityLevel());
     a.engine.SetRenderBackend(a.renderer.get());
+    std::string why;
+    if (a.serverFiles.Load(a.engine.contentDir, kServerFilesList, why))
+        a.renderer->textures().SetFetcher(&a.serverFiles);
+    else
+        std::fprintf(stderr, "tumble: %s\n", why.c_str());
     return true;
 }
 #endif
@@ -457,6 +466,20 @@ EMSCRIPTEN_KEEPALIVE int tumble_at_rest() { return tumble::LevelAtRest(tumble::a
 EMSCRIPTEN_KEEPALIVE int tumble_moves_done() { return !tumble::app->driver && tumble::app->queuedMoves.empty(); }
 
 EMSCRIPTEN_KEEPALIVE long tumble_frame_count() { return tumble::app->frames; }
+
+// The interface's pictures asked for since the scene began, as JSON: name
+// to "ready", "loading" or "missing".
+EMSCRIPTEN_KEEPALIVE const char* tumble_textures() {
+    using namespace tumble;
+    nlohmann::json j = nlohmann::json::object();
+#ifdef TUMBLE_HAS_WINDOW
+    if (app->renderer)
+        for (const auto& [name, status] : app->renderer->textures().Statuses())
+            j[name] = status == TextureCache::Status::Ready ? "ready" : status == TextureCache::Status::Loading ? "loading" : "missing";
+#endif
+    app->reply = j.dump();
+    return app->reply.c_str();
+}
 
 }  // extern "C"
 

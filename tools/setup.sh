@@ -4,7 +4,7 @@ TUMBLE_PACKAGES_BUILD=(cmake g++ make pkg-config libglm-dev nlohmann-json3-dev l
   libglfw3-dev libopenal-dev libgl1-mesa-dev fonts-dejavu-core)
 TUMBLE_PACKAGES_TEST=(googletest libgtest-dev libbenchmark-dev libbullet-dev xvfb xauth libgl1-mesa-dri)
 # The browser build (./play.sh --web), and for its test, Chromium.
-TUMBLE_PACKAGES_WEB=(emscripten node-acorn)
+TUMBLE_PACKAGES_WEB=(emscripten node-acorn fonttools brotli gzip)
 TUMBLE_PACKAGES_TEST+=("${TUMBLE_PACKAGES_WEB[@]}" chromium)
 # tools/perf/measure.sh: start-up timing, instruction counts, the scaling plot.
 TUMBLE_PACKAGES_PERF=(hyperfine valgrind gnuplot-nox)

@@ -184,8 +184,18 @@ void AssistScript::LateUpdate() {
         --pendingLaunches_;
     }
 
-    if (!Solver::playing && Settled(e, *game_)) RecordHere();
-    if (hintWanted_ && traced_ && Settled(e, *game_)) StartHintSearch();
+    // The detectors beside the cube see where it came to rest a frame or two
+    // after the level counts as at rest: states are taken once they have (as
+    // the solver takes its own).
+    const bool settled = Settled(e, *game_) && timeline_.generation() == settledGeneration_;
+    restFrames_ = settled ? restFrames_ + 1 : 0;
+    settledGeneration_ = timeline_.generation();
+    const bool looked = restFrames_ > kSolverSettleFrames;
+    // Recorded at the first frame of rest (moves given in quick succession
+    // may leave no longer rest) and again once the detectors have looked.
+    if (!Solver::playing && settled && (timeline_.generation() != recorded_ || restFrames_ == kSolverSettleFrames + 1))
+        RecordHere();
+    if (hintWanted_ && traced_ && looked) StartHintSearch();
     if (search_.searching() && timeline_.generation() != hintGeneration_) {
         // The cube moved on: the answer would be for a position gone.
         search_.Cancel();
@@ -330,11 +340,6 @@ void AssistScript::StartTrace() {
 }
 
 void AssistScript::RecordHere() {
-    // Looked at once more a few frames on: the detectors next to the cube
-    // settle a frame or two after the level counts as at rest.
-    const long frame = engine().time.frameCount;
-    if (timeline_.generation() == recorded_ && frame != recordedFrame_ + 4) return;
-    if (timeline_.generation() != recorded_) recordedFrame_ = frame;
     recorded_ = timeline_.generation();
     const size_t n = timeline_.steps().size();
     stepKeys_.resize(n + 1);

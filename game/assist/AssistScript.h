@@ -129,7 +129,8 @@ private:
     // The key of the player's state after each number of steps, as far as seen.
     std::vector<std::string> stepKeys_;
     uint64_t recorded_ = ~uint64_t{0};  // the timeline generation last recorded
-    long recordedFrame_ = 0;            // the frame it was first recorded in
+    uint64_t settledGeneration_ = 0;    // the timeline generation at the last frame
+    int restFrames_ = 0;                // frames the level has been at rest for, this generation
     HintAnswer answer_;
     std::chrono::steady_clock::time_point asked_;
     bool hintWanted_ = false;

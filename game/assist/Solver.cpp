@@ -32,7 +32,7 @@ namespace {
 
 constexpr const char* kLetters = kSolverMoves;
 constexpr size_t kLetterCount = sizeof(kSolverMoves) - 1;
-constexpr int kSettleFrames = 3;
+constexpr int kSettleFrames = kSolverSettleFrames;
 
 GameController* Controller(Engine& e) {
     GameObject* o = e.FindWithTag("GameController");
@@ -275,12 +275,22 @@ void Solver::BeginTrace(int buildIndex, std::vector<std::string> steps) {
 
 void Solver::StartRun(bool load, std::string moves, Pending pending) {
     engine_->log.Clear();
-    // The driver waits at most 10 s for each letter and for the end.
-    runLimit_ = 60L * (20 + 11 * static_cast<long>(moves.size()));  // (frames at 1/60 s: more than enough at 1/30)
-    runFrames_ = 0;
-    driver_ = std::make_unique<MoveDriver>(std::move(moves), *input_);
+    runMoves_ = std::move(moves);
+    runNext_ = 0;
+    NextLetter();
     loadFirst_ = load;
     pending_ = pending;
+}
+
+void Solver::NextLetter() {
+    // One letter at a time, each once the level has settled from the last,
+    // as a player who looks before each move plays: moves given the moment
+    // the controls take them may meet detectors that have not yet seen the
+    // last move's end. The driver waits at most 10 s for a letter and for the end.
+    std::string letter = runNext_ < runMoves_.size() ? runMoves_.substr(runNext_++, 1) : std::string();
+    runLimit_ = 60L * (20 + 11 * static_cast<long>(letter.size()));  // (frames at 1/60 s: more than enough at 1/30)
+    runFrames_ = 0;
+    driver_ = std::make_unique<MoveDriver>(std::move(letter), *input_);
 }
 
 bool Solver::StepRun(Clock::time_point deadline, bool bounded) {
@@ -327,15 +337,26 @@ bool Solver::StepRun(Clock::time_point deadline, bool bounded) {
             ++result_.frames;
         }
     }
-    while (runFrames_ < runLimit_) {
-        driver_->BeforeFrame(e);
-        e.Frame(frameSeconds_);
-        ++runFrames_;
-        ++result_.frames;
-        if (driver_->Finished(e)) break;
-        if (bounded && Clock::now() >= deadline) return false;
+    for (;;) {
+        bool ended = false;
+        while (!ended && runFrames_ < runLimit_) {
+            driver_->BeforeFrame(e);
+            e.Frame(frameSeconds_);
+            ++runFrames_;
+            ++result_.frames;
+            ended = driver_->Finished(e);
+            if (!ended && bounded && Clock::now() >= deadline) return false;
+        }
+        // The detectors beside the cube see where it came to rest a frame or
+        // two after the level counts as at rest: the next letter, or the
+        // state's key, waits for them.
+        for (int i = 0; i < kSettleFrames; ++i) {
+            e.Frame(kGameFrame);
+            ++result_.frames;
+        }
+        if (runNext_ >= runMoves_.size()) return true;
+        NextLetter();
     }
-    return true;
 }
 
 bool Solver::Won() const {

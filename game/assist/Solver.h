@@ -52,6 +52,10 @@ std::string SolverStateKeyJson(Engine& engine);
 inline constexpr float kGameFrame = 1.0f / 60.0f;
 inline constexpr float kCoarseFrame = 1.0f / 30.0f;
 
+// Frames of the game's step the solver runs after each letter comes to rest
+// before it looks (the detectors beside the cube see a frame or two late).
+inline constexpr int kSolverSettleFrames = 3;
+
 // The moves the search tries from each state, in this order.
 inline constexpr char kSolverMoves[] = "WASDR";
 
@@ -158,6 +162,7 @@ private:
     enum class Pending { None, Start, Child, Back, Travel, Reload, Trace };
 
     void StartRun(bool load, std::string moves, Pending pending);
+    void NextLetter();
     bool StepRun(Clock::time_point deadline, bool bounded);  // true once the run has ended
     void RunEnded();
     bool Won() const;
@@ -195,6 +200,8 @@ private:
 
     // The run under way: letters given through a driver, frames until at rest.
     std::unique_ptr<MoveDriver> driver_;
+    std::string runMoves_;
+    size_t runNext_ = 0;  // the next letter of runMoves_ to give
     Pending pending_ = Pending::None;
     bool loadFirst_ = false;
     long runFrames_ = 0;

@@ -12,11 +12,11 @@
 
 namespace tumble {
 
-std::string LevelMoments::LevelName(Engine& engine, int buildIndex) {
+std::string LevelMoments::SceneText(Engine& engine, int buildIndex, const std::string& key) {
     if (buildIndex < 0 || buildIndex >= engine.sceneCountInBuildSettings() || engine.contentDir.empty()) return "";
     try {
         Json doc = ContentLoader::ReadJson(engine.contentDir + "/scenes/" + engine.buildList()[static_cast<size_t>(buildIndex)]);
-        return doc.is_object() && doc.contains("name") && doc["name"].is_string() ? doc["name"].get<std::string>() : "";
+        return doc.is_object() && doc.contains(key) && doc[key].is_string() ? doc[key].get<std::string>() : "";
     } catch (const std::exception&) {
         return "";
     }
@@ -45,7 +45,7 @@ void LevelMoments::Start() {
     if (rewind_) rewindColour_ = rewind_->color;
 
     int index = e.activeBuildIndex();
-    std::string name = LevelName(e, index);
+    std::string name = SceneText(e, index, "name");
     if (title_) {
         title_->text = "Level " + std::to_string(index - 1) + (name.empty() ? "" : "\n" + name);
         titleLeft_ = titleSeconds;
@@ -57,7 +57,8 @@ void LevelMoments::Start() {
         else
             target_->text = "";
     }
-    if (prompt_) prompt_->text = index == 2 ? "Swipe to roll the cube to the goal\n(or press W A S D)" : "";
+    // Level 1 teaches the swipe; a level that brings something new says so in its file's "caption".
+    if (prompt_) prompt_->text = index == 2 ? "Swipe to roll the cube to the goal\n(or press W A S D)" : SceneText(e, index, "caption");
     if (moment_) moment_->text = "";
 }
 
@@ -103,6 +104,23 @@ void LevelMoments::LateUpdate() {
         if (say.empty()) say = "Saved";
     }
     if (moment_ && moment_->text != say) moment_->text = say;
+
+    // The stars, one by one after the win.
+    if (won && !sawWin_ && game_ && game_->starParent) {
+        sawWin_ = true;
+        sinceWin_ = 0;
+        stars_.clear();
+        for (GameObject* s : game_->starParent->transform().children()) {
+            stars_.push_back(s);
+            s->SetActive(false);
+        }
+    }
+    if (sawWin_ && !stars_.empty()) {
+        sinceWin_ += dt;
+        for (size_t i = 0; i < stars_.size(); ++i)
+            if (!stars_[i]->activeSelf() && sinceWin_ >= firstStarDelay + starInterval * static_cast<float>(i))
+                stars_[i]->SetActive(true);
+    }
 
     // Rewind pulses while the cube is out.
     if (rewind_) {

@@ -4,10 +4,14 @@
 //   "Level Title"  the level's number and name (the "name" of its scene
 //                  file) across the middle for a few seconds at the start;
 //   "Star Target"  the moves for three stars, beside the move counter;
-//   "Prompt"       on the first level, how to move, until the first move;
+//   "Prompt"       until the first move: on the first level how to move, on
+//                  a level that brings something new its scene file's
+//                  one-line "caption";
 //   "Moment Text"  what happened when the cube left the board or was
 //                  knocked out by a spike, while it is out (Rewind pulses);
 //                  "Saved" for a moment after a save.
+// On the win, the completion panel's three stars come up one by one (each
+// as its sound plays, see SoundScript), earned or not.
 // Reads only what the level shows anyone; changes no rule.
 
 #include "platform/core/math.h"
@@ -15,6 +19,7 @@
 #include "platform/ui/widgets.h"
 
 #include <string>
+#include <vector>
 
 namespace tumble {
 
@@ -24,12 +29,14 @@ class LevelMoments : public BehaviourOf<LevelMoments> {
 public:
     float titleSeconds = 3.0f;
     float savedSeconds = 1.5f;
+    float firstStarDelay = 0.7f;  // as SoundScript's, so each star comes with its sound
+    float starInterval = 0.4f;
 
     void Start() override;
     void LateUpdate() override;
 
-    // The "name" of the scene file behind a build index, or "".
-    static std::string LevelName(Engine& engine, int buildIndex);
+    // A text field ("name", "caption") of the scene file behind a build index, or "".
+    static std::string SceneText(Engine& engine, int buildIndex, const std::string& key);
 
 private:
     Text* Child(const std::string& name);
@@ -48,6 +55,9 @@ private:
     bool sawSaving_ = false;
     bool moved_ = false;
     float clock_ = 0;
+    bool sawWin_ = false;
+    float sinceWin_ = 0;
+    std::vector<GameObject*> stars_;
 };
 
 }  // namespace tumble

@@ -38,7 +38,9 @@ void RegisterLevelTypes(ComponentRegistry& r) {
         .Field("panSpeedSlider", &LevelSettingsScript::panSpeedSlider);
     r.Add<LevelMoments>("LevelMoments")
         .Field("titleSeconds", &LevelMoments::titleSeconds)
-        .Field("savedSeconds", &LevelMoments::savedSeconds);
+        .Field("savedSeconds", &LevelMoments::savedSeconds)
+        .Field("firstStarDelay", &LevelMoments::firstStarDelay)
+        .Field("starInterval", &LevelMoments::starInterval);
     r.Add<SoundScript>("SoundScript")
         .Field("firstStarDelay", &SoundScript::firstStarDelay)
         .Field("starInterval", &SoundScript::starInterval);

@@ -6,6 +6,7 @@
 #include "platform/storage/settings_store.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace tumble {
 
@@ -29,6 +30,29 @@ void LevelSelectMenuScript::Start() {
         int levels = std::max(engine().sceneCountInBuildSettings() - 2, 0), stars = 0;
         for (int i = 2; i < levels + 2; ++i) stars += std::clamp(s.GetInt("Stars" + std::to_string(i)), 0, 3);
         totalStarsText->text = "\u2605 " + std::to_string(stars) + " of " + std::to_string(3 * levels);
+    }
+}
+
+void LevelSelectMenuScript::Update() {
+    const InputState& in = engine().input;
+    if (in.touchCount() != 1) {
+        swiping_ = false;
+        return;
+    }
+    Touch t = in.GetTouch(0);
+    if (t.phase == TouchPhase::Began) {
+        swipeFrom_ = t.position;
+        swiping_ = true;
+    } else if (t.phase == TouchPhase::Ended && swiping_) {
+        swiping_ = false;
+        Vec2 d = t.position - swipeFrom_;
+        float enough = 0.18f * static_cast<float>(std::max(engine().screenWidth, 1));
+        if (std::abs(d.x) < enough || std::abs(d.x) < 2 * std::abs(d.y)) return;
+        int pages = static_cast<int>(levelSets.size());
+        if (d.x < 0 && levelSetIndex + 1 < pages) OnNextButtonPress();
+        if (d.x > 0 && levelSetIndex > 0) OnPreviousButtonPress();
+    } else if (t.phase == TouchPhase::Canceled) {
+        swiping_ = false;
     }
 }
 

@@ -35,6 +35,9 @@ public:
     Ref<Text> totalStarsText;
 
     void Start() override;
+    // A sideways swipe across the screen turns the page: leftward to the
+    // next, rightward to the previous.
+    void Update() override;
     const MethodTable& Methods() const override;
 
     void OnPreviousButtonPress();
@@ -52,6 +55,8 @@ public:
 
 private:
     void LoadLevelSet(int setIndex);
+    Vec2 swipeFrom_{0, 0};
+    bool swiping_ = false;
     void CheckIfButtonsShouldBeActive();
 };
 

@@ -40,9 +40,16 @@ Vec3 SeenAt(Engine& engine, GameObject& o) {
     return o.transform().position() + ((last.min + last.max) - (now.min + now.max)) * 0.5f;
 }
 
+// The level's devices of a kind, found once per level (they are part of the
+// level and stay for its life; only bullets come and go): the level's rest is
+// taken after every move, and looking through every object each time would
+// cost a few frames' worth.
+template <class T>
+std::vector<T*> DevicesOf(Engine& engine, GameController& game);
+
 // The carriers bullets paint besides the cube and the blocks: each goal's
 // (on the goal behaviour's parent) and each spike's, in that order.
-std::vector<ColorController*> PaintedCarriers(Engine& engine);
+std::vector<ColorController*> PaintedCarriers(Engine& engine, GameController& game);
 
 // Every behaviour of a kind in the level, shown or hidden (a button on a
 // path that is off is still the level's), in object order.
@@ -63,12 +70,30 @@ Vec3Int PadCell(TeleportScript& t) {
 
 bool Whole(float v) { return std::isfinite(v) && v == std::round(v); }
 
-std::vector<ColorController*> PaintedCarriers(Engine& engine) {
+template <class T>
+std::vector<T*> DevicesOf(Engine& engine, GameController& game) {
+    struct Cache {
+        Ref<GameObject> level;
+        std::vector<Ref<T>> found;
+    };
+    static thread_local Cache cache;
+    if (!cache.level || cache.level.Get() != &game.gameObject()) {
+        cache.level = game.gameObject().SelfRef();
+        cache.found.clear();
+        for (T* t : AllOf<T>(engine)) cache.found.push_back(t->gameObject().RefTo(t));
+    }
+    std::vector<T*> out;
+    for (const Ref<T>& r : cache.found)
+        if (T* t = r.Get(); t && !t->gameObject().isMarkedForDestroy()) out.push_back(t);
+    return out;
+}
+
+std::vector<ColorController*> PaintedCarriers(Engine& engine, GameController& game) {
     std::vector<ColorController*> out;
-    for (GoalBlockScript* g : AllOf<GoalBlockScript>(engine))
+    for (GoalBlockScript* g : DevicesOf<GoalBlockScript>(engine, game))
         if (GameObject* parent = g->gameObject().parentObject())
             if (auto* c = parent->GetComponent<ColorController>()) out.push_back(c);
-    for (SpikeScript* sp : AllOf<SpikeScript>(engine))
+    for (SpikeScript* sp : DevicesOf<SpikeScript>(engine, game))
         if (auto* c = sp->gameObject().GetComponent<ColorController>()) out.push_back(c);
     return out;
 }
@@ -166,7 +191,7 @@ SaveSidecar CaptureSidecar(Engine& engine, GameController& game) {
     s.allowBack = PlayerScript::allowBack;
     s.allowLeft = PlayerScript::allowLeft;
     s.allowRight = PlayerScript::allowRight;
-    for (CollapseScript* c : AllOf<CollapseScript>(engine)) {
+    for (CollapseScript* c : DevicesOf<CollapseScript>(engine, game)) {
         SaveSidecar::Tile t{CellOf(c->OriginalPosition()), c->Fallen(), c->MoveWhenFell()};
         if (t.fallen) {
             t.hasFall = true;
@@ -176,25 +201,24 @@ SaveSidecar CaptureSidecar(Engine& engine, GameController& game) {
         }
         s.tiles.push_back(t);
     }
-    for (ButtonScript* b : AllOf<ButtonScript>(engine)) s.buttons.push_back({CellOf(b->transform().position()), b->used()});
-    for (TeleportScript* t : AllOf<TeleportScript>(engine)) s.pads.push_back({PadCell(*t), t->allowTeleport});
-    for (PathMapTo3D* p : AllOf<PathMapTo3D>(engine)) s.paths.push_back({p->gameObject().name, p->currentlyEnabled});
-    for (TubeScript* t : AllOf<TubeScript>(engine)) {
+    for (ButtonScript* b : DevicesOf<ButtonScript>(engine, game)) s.buttons.push_back({CellOf(b->transform().position()), b->used()});
+    for (TeleportScript* t : DevicesOf<TeleportScript>(engine, game)) s.pads.push_back({PadCell(*t), t->allowTeleport});
+    for (PathMapTo3D* p : DevicesOf<PathMapTo3D>(engine, game)) s.paths.push_back({p->gameObject().name, p->currentlyEnabled});
+    for (TubeScript* t : DevicesOf<TubeScript>(engine, game)) {
         SaveSidecar::Tube tube{CellOf(t->transform().position()), {}};
         for (size_t i = 0; i < game.moveables.size(); ++i)
             if (GameObject* root = game.moveables[i]->gameObject().parentObject())
                 if (t->Made(*root)) tube.blocks.push_back(static_cast<int32_t>(i));
         s.tubes.push_back(std::move(tube));
     }
-    for (BulletScript* b : AllOf<BulletScript>(engine)) {
-        if (!b->gameObject().activeInHierarchy()) continue;
+    for (BulletScript* b : engine.FindObjectsOfType<BulletScript>()) {
         ColorController* carrier = b->gameObject().GetComponent<ColorController>();
         s.bullets.push_back({b->transform().position(), SeenAt(engine, b->gameObject()), b->transform().eulerAngles().y,
                              carrier ? carrier->thisColorIndex : 0});
     }
-    for (BulletSpawnerScript* sp : AllOf<BulletSpawnerScript>(engine))
+    for (BulletSpawnerScript* sp : DevicesOf<BulletSpawnerScript>(engine, game))
         s.spawners.push_back({CellOf(sp->transform().position()), sp->SecondsSinceLastShot()});
-    for (ColorController* c : PaintedCarriers(engine)) s.painted.push_back({CellOf(c->transform().position()), c->thisColorIndex});
+    for (ColorController* c : PaintedCarriers(engine, game)) s.painted.push_back({CellOf(c->transform().position()), c->thisColorIndex});
     s.hasWalkable = true;
     for (const auto& [key, supports] : game.allowedLocations) s.walkable.push_back({CellOf(key), supports});
     return s;
@@ -234,7 +258,7 @@ void ApplySidecar(Engine& engine, GameController& game, const SaveSidecar& s) {
                 break;
             }
     RestoreBullets(engine, s);
-    auto painted = PaintedCarriers(engine);
+    auto painted = PaintedCarriers(engine, game);
     if (fits("goals and spikes", painted.size(), s.painted.size(), [&](size_t i) { return CellOf(painted[i]->transform().position()); },
              [&](size_t i) { return s.painted[i].cell; }))
         for (size_t i = 0; i < painted.size(); ++i) painted[i]->SetColor(s.painted[i].colorIndex);

@@ -2,19 +2,14 @@
 
 #include <cctype>
 #include <filesystem>
-#include <vector>
 
 namespace tumble {
 
-std::string ResolveTexturePath(const std::string& contentDir, const std::string& dataDir, const std::string& name) {
-    namespace fs = std::filesystem;
-    if (name.empty()) return "";
-    std::error_code ec;
-    if (fs::is_regular_file(name, ec)) return name;
-    // A scene file must not reach outside the content and data folders.
-    if (name.find("..") != std::string::npos || name.front() == '/') return "";
-
+std::vector<std::string> TextureCandidates(const std::string& contentDir, const std::string& dataDir,
+                                           const std::string& name) {
     std::vector<std::string> candidates;
+    // A scene file must not reach outside the content and data folders.
+    if (name.empty() || name.find("..") != std::string::npos || name.front() == '/') return candidates;
     if (!dataDir.empty()) candidates.push_back(dataDir + "/Resources/" + name + ".png");
     if (!contentDir.empty()) {
         candidates.push_back(contentDir + "/" + name + ".png");
@@ -26,7 +21,15 @@ std::string ResolveTexturePath(const std::string& contentDir, const std::string&
         }
         if (lowered != name) candidates.push_back(contentDir + "/" + lowered + ".png");
     }
-    for (const std::string& c : candidates)
+    return candidates;
+}
+
+std::string ResolveTexturePath(const std::string& contentDir, const std::string& dataDir, const std::string& name) {
+    namespace fs = std::filesystem;
+    if (name.empty()) return "";
+    std::error_code ec;
+    if (fs::is_regular_file(name, ec)) return name;
+    for (const std::string& c : TextureCandidates(contentDir, dataDir, name))
         if (fs::is_regular_file(c, ec)) return c;
     return "";
 }

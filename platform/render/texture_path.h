@@ -10,9 +10,15 @@
 // of those folders ("..") are refused.
 
 #include <string>
+#include <vector>
 
 namespace tumble {
 
 std::string ResolveTexturePath(const std::string& contentDir, const std::string& dataDir, const std::string& name);
+
+// The places looked at, in that order (without the name used as it is);
+// empty for a refused name.
+std::vector<std::string> TextureCandidates(const std::string& contentDir, const std::string& dataDir,
+                                           const std::string& name);
 
 }  // namespace tumble

@@ -8,20 +8,22 @@
 #include <AL/alc.h>
 
 #include <algorithm>
-#include <chrono>
 
 namespace tumble {
 
 namespace {
 #ifdef __EMSCRIPTEN__
-// The page has no threads: the loop is made on the first frame that wants
-// music, at a lower rate to keep that frame short.
+// The page's frames are shared with the browser's own work and can stall
+// for a moment (a level loading): a lower rate, a longer queue.
 constexpr int kSampleRate = 22050;
-constexpr std::launch kLaunch = std::launch::deferred;
+constexpr int kBuffers = 12;
 #else
 constexpr int kSampleRate = 44100;
-constexpr std::launch kLaunch = std::launch::async;
+constexpr int kBuffers = 8;
 #endif
+// About 46 ms a slice: a frame's share of synthesis stays around a
+// millisecond, and a full queue holds the better part of half a second.
+constexpr size_t kSliceFrames = static_cast<size_t>(kSampleRate) * 46 / 1000;
 constexpr float kMasterGain = 0.8f;
 }  // namespace
 
@@ -36,37 +38,70 @@ AudioPlayer::AudioPlayer() {
     }
     device_ = device;
     context_ = context;
-    pending_ = std::async(kLaunch, [this] { return SynthesiseMusicLoop(kSampleRate, &cancel_); });
+    slice_.resize(kSliceFrames * MusicLoop::kChannels);
 }
 
 AudioPlayer::~AudioPlayer() {
-    cancel_ = true;
-    if (pending_.valid()) pending_.wait();
     if (!context_) return;
-    for (Voice& v : voices_) {
-        alSourceStop(v.id);
-        alDeleteSources(1, &v.id);
-    }
-    if (musicBuffer_) alDeleteBuffers(1, &musicBuffer_);
+    for (Voice& v : voices_) StopVoice(v);
     alcMakeContextCurrent(nullptr);
     alcDestroyContext(static_cast<ALCcontext*>(context_));
     alcCloseDevice(static_cast<ALCdevice*>(device_));
 }
 
-bool AudioPlayer::MusicReady() {
-    if (musicBuffer_) return true;
-    if (!pending_.valid() || pending_.wait_for(std::chrono::seconds(0)) == std::future_status::timeout) return false;
-    PcmLoop pcm = pending_.get();
-    if (pcm.samples.empty()) return false;
-    alGenBuffers(1, &musicBuffer_);
-    alBufferData(musicBuffer_, AL_FORMAT_STEREO16, pcm.samples.data(),
-                 static_cast<ALsizei>(pcm.samples.size() * sizeof(int16_t)), pcm.sampleRate);
+bool AudioPlayer::StartVoice(Voice& v) {
+    alGetError();
+    alGenSources(1, &v.id);
+    v.buffers.assign(kBuffers, 0);
+    alGenBuffers(kBuffers, v.buffers.data());
+    v.idle = v.buffers;
     if (alGetError() != AL_NO_ERROR) {
-        alDeleteBuffers(1, &musicBuffer_);
-        musicBuffer_ = 0;
+        StopVoice(v);
         return false;
     }
-    return true;
+    v.music = std::make_unique<MusicLoop>(kSampleRate);
+    Feed(v, 1);
+    alSourcePlay(v.id);
+    v.underway = true;
+    return alGetError() == AL_NO_ERROR;
+}
+
+void AudioPlayer::Feed(Voice& v, int slices) {
+    ALint done = 0;
+    alGetSourcei(v.id, AL_BUFFERS_PROCESSED, &done);
+    while (done-- > 0) {
+        ALuint b = 0;
+        alSourceUnqueueBuffers(v.id, 1, &b);
+        v.idle.push_back(b);
+    }
+    for (int i = 0; i < slices && !v.idle.empty(); ++i) {
+        size_t frames = kSliceFrames;
+        if (!v.loop) {
+            // One pass and no more.
+            uint64_t left = v.music->position() < v.music->frames() ? v.music->frames() - v.music->position() : 0;
+            frames = static_cast<size_t>(std::min<uint64_t>(frames, left));
+        }
+        if (frames == 0) return;
+        v.music->Render(slice_.data(), frames);
+        ALuint b = v.idle.back();
+        v.idle.pop_back();
+        alBufferData(b, AL_FORMAT_STEREO16, slice_.data(),
+                     static_cast<ALsizei>(frames * MusicLoop::kChannels * sizeof(int16_t)), kSampleRate);
+        alSourceQueueBuffers(v.id, 1, &b);
+    }
+}
+
+void AudioPlayer::StopVoice(Voice& v) {
+    if (!context_) return;
+    if (v.id) {
+        alSourceStop(v.id);
+        alSourcei(v.id, AL_BUFFER, 0);  // gives every queued buffer back
+        alDeleteSources(1, &v.id);
+    }
+    if (!v.buffers.empty()) alDeleteBuffers(static_cast<ALsizei>(v.buffers.size()), v.buffers.data());
+    v.buffers.clear();
+    v.idle.clear();
+    v.id = 0;
 }
 
 void AudioPlayer::Update(Engine& engine) {
@@ -82,10 +117,7 @@ void AudioPlayer::Update(Engine& engine) {
             continue;
         }
         if (s) s->isPlaying = false;
-        if (context_) {
-            alSourceStop(it->id);
-            alDeleteSources(1, &it->id);
-        }
+        StopVoice(*it);
         it = voices_.erase(it);
     }
 
@@ -98,28 +130,30 @@ void AudioPlayer::Update(Engine& engine) {
         auto v = std::find_if(voices_.begin(), voices_.end(), [s](const Voice& x) { return x.source.Get() == s; });
         if (v == voices_.end()) {
             if (!s->playOnAwake) continue;
-            if (!context_) {
-                s->isPlaying = true;  // silent, but the game sees it playing
-                voices_.push_back({s->gameObject().RefTo(s), 0});
+            Voice nv;
+            nv.source = s->gameObject().RefTo(s);
+            nv.loop = s->loop;
+            if (context_ && !StartVoice(nv)) {
+                StopVoice(nv);
                 continue;
             }
-            if (!MusicReady()) continue;
-            Voice nv{s->gameObject().RefTo(s), 0};
-            alGenSources(1, &nv.id);
-            alSourcei(nv.id, AL_BUFFER, static_cast<ALint>(musicBuffer_));
-            alSourcei(nv.id, AL_LOOPING, s->loop ? AL_TRUE : AL_FALSE);
-            alSourcef(nv.id, AL_GAIN, std::clamp(s->volume, 0.0f, 1.0f) * kMasterGain);
-            alSourcePlay(nv.id);
-            s->isPlaying = true;
-            voices_.push_back(nv);
-            continue;
+            s->isPlaying = true;  // without a device silent, but the game sees it playing
+            voices_.push_back(std::move(nv));
+            v = voices_.end() - 1;
         }
-        if (context_) {
-            alSourcef(v->id, AL_GAIN, std::clamp(s->volume, 0.0f, 1.0f) * kMasterGain);
-            ALint state = 0;
-            alGetSourcei(v->id, AL_SOURCE_STATE, &state);
-            s->isPlaying = state == AL_PLAYING;
+        if (!context_ || !v->id) continue;
+        alSourcef(v->id, AL_GAIN, std::clamp(s->volume, 0.0f, 1.0f) * kMasterGain);
+        // A slice a frame keeps up; two once the queue is half drained.
+        Feed(*v, static_cast<int>(v->idle.size()) * 2 >= kBuffers ? 2 : 1);
+        ALint state = 0, queued = 0;
+        alGetSourcei(v->id, AL_SOURCE_STATE, &state);
+        alGetSourcei(v->id, AL_BUFFERS_QUEUED, &queued);
+        // Ran dry after a long frame: carry on where the music got to.
+        if (state != AL_PLAYING && queued > 0 && v->underway) {
+            alSourcePlay(v->id);
+            state = AL_PLAYING;
         }
+        s->isPlaying = state == AL_PLAYING;
     }
 }
 

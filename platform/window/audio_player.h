@@ -3,17 +3,16 @@
 // every shown, enabled AudioSource whose clip is "music" plays the game's
 // synthesised loop (starting by itself when playOnAwake is set), at its
 // `volume` (0..1) as it is that frame. A source that is hidden or gone
-// stops. The loop is synthesised on a worker thread at start-up, so music
-// begins a moment after the first frame instead of delaying it (in the
-// browser, without threads, on the first frame that wants it).
+// stops. The music is made as it plays and streamed through a few small
+// buffers: each Update tops the queue up by a slice or two, so no frame
+// waits for the whole loop, and the first sound comes on the first Update.
 //
 // Without a sound device everything here is silent and nothing fails.
 
 #include "platform/audio/music_loop.h"
 #include "platform/scene/ref.h"
 
-#include <atomic>
-#include <future>
+#include <memory>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -37,15 +36,22 @@ private:
     struct Voice {
         Ref<AudioSource> source;
         unsigned int id = 0;
+        std::unique_ptr<MusicLoop> music;
+        std::vector<unsigned int> buffers;  // all of its own
+        std::vector<unsigned int> idle;     // those not in the source's queue
+        bool loop = true;
+        bool underway = false;  // told to play
     };
-    bool MusicReady();
+    bool StartVoice(Voice& v);
+    // Takes back the buffers played and queues up to `slices` more slices
+    // (none past the end of a source that does not loop).
+    void Feed(Voice& v, int slices);
+    void StopVoice(Voice& v);
 
     void* device_ = nullptr;   // ALCdevice
     void* context_ = nullptr;  // ALCcontext
-    std::atomic<bool> cancel_{false};
-    std::future<PcmLoop> pending_;
-    unsigned int musicBuffer_ = 0;
     std::vector<Voice> voices_;
+    std::vector<int16_t> slice_;
     std::unordered_set<std::string> unknownClips_;
 };
 

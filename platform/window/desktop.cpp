@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace tumble {
@@ -99,8 +100,10 @@ int RunDesktop(Engine& engine, const DesktopOptions& options, const std::functio
         WindowInput windowInput(window);
         InputSource& source = options.scripted ? static_cast<InputSource&>(*options.scripted) : windowInput;
         DesktopInput input(engine, source, options.scripted == nullptr);
-        AudioPlayer audio;
-        EffectPlayer effects;
+        // Opened after the first frame is on screen: the sound device and the
+        // music's first slice never hold the window back.
+        std::optional<AudioPlayer> audio;
+        std::optional<EffectPlayer> effects;  // after audio: goes first, while its context lives
         engine.SetInputSource(&input);
         engine.SetRenderBackend(&renderer);
 
@@ -129,11 +132,15 @@ int RunDesktop(Engine& engine, const DesktopOptions& options, const std::functio
                                                : std::clamp(std::chrono::duration<float>(now - last).count(), 0.0f, 0.1f);
             last = now;
             engine.Frame(dt);
-            audio.Update(engine);
-            effects.Update(engine);
             if (!options.screenshot.empty() && limit >= 0 && frame + 1 == limit) shot = renderer.ReadScreen(fw, fh, screen);
             if (bench) glFinish();
             glfwSwapBuffers(window);
+            if (!audio) {
+                audio.emplace();
+                effects.emplace();
+            }
+            audio->Update(engine);
+            effects->Update(engine);
             if (bench) frameMs.push_back(std::chrono::duration<float, std::milli>(Clock::now() - now).count());
             ++frame;
             if (afterFrame && !afterFrame()) break;

@@ -9,6 +9,10 @@
 
 #include <algorithm>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace tumble {
 
 namespace {
@@ -58,7 +62,13 @@ void EffectPlayer::Update(Engine& engine) {
         auto old = std::find_if(seen_.begin(), seen_.end(), [s](const auto& p) { return p.first.Get() == s; });
         int before = old == seen_.end() ? s->plays : old->second;
         now.push_back({s->gameObject().RefTo(s), s->plays});
-        if (s->plays <= before || !live_) continue;
+        if (s->plays <= before) continue;
+#ifdef __EMSCRIPTEN__
+        // A phone's buzz for the two moments that matter, where the browser offers it.
+        if (s->clip == "knockout") EM_ASM(if (navigator.vibrate) navigator.vibrate(180););
+        if (s->clip == "win") EM_ASM(if (navigator.vibrate) navigator.vibrate(250););
+#endif
+        if (!live_) continue;
         unsigned int b = Buffer(s->clip);
         if (!b) continue;
         unsigned int v = voices_[next_];

@@ -5,7 +5,8 @@
 // clip names an effect plays it once each time its `plays` count goes up,
 // at its `volume` (0..1) then. Several effects may sound at once, up to a
 // small pool of voices; past that the oldest is cut short. Without a sound
-// context everything here is silent and nothing fails.
+// context everything here is silent and nothing fails. In the browser a
+// knock-out and a win also buzz the phone where it can.
 
 #include "platform/scene/ref.h"
 

@@ -327,8 +327,7 @@ void GlRenderer::DrawMeshes(const std::vector<Draw>& draws, bool blended) {
     glBindVertexArray(0);
 }
 
-void GlRenderer::DrawScene(Engine& engine, Camera& camera, RenderTarget& target) {
-    const int w = target.width(), h = target.height();
+void GlRenderer::DrawScene(Engine& engine, Camera& camera, GLuint framebuffer, int w, int h) {
     Mat4 view = camera.View();
     std::vector<Draw> draws = CollectDraws(engine, view);
     Mat4 proj = Projection(camera, draws, static_cast<float>(w) / static_cast<float>(h));
@@ -340,7 +339,7 @@ void GlRenderer::DrawScene(Engine& engine, Camera& camera, RenderTarget& target)
         ShadowPass(draws, lightViewProj, quality_.shadowSize);
     }
 
-    glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer());
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glViewport(0, 0, w, h);
     glDepthMask(GL_TRUE);
     glClearColor(camera.skyBottom.r, camera.skyBottom.g, camera.skyBottom.b, 1);
@@ -375,7 +374,7 @@ void GlRenderer::DrawScene(Engine& engine, Camera& camera, RenderTarget& target)
     if (!shadowTexture_) {
         // The sampler needs a depth texture bound even when unused.
         ShadowPass({}, lightViewProj, 1);
-        glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer());
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
         glViewport(0, 0, w, h);
         meshProgram_.Use();
         glActiveTexture(GL_TEXTURE1);
@@ -467,8 +466,13 @@ void GlRenderer::Render(Engine& engine) {
     if (camera) {
         int sw = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * quality_.resolutionScale)));
         int sh = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * quality_.resolutionScale)));
-        if (sceneTarget_.Resize(sw, sh, quality_.samples) || sceneTarget_.Resize(sw, sh, 1)) {
-            DrawScene(engine, *camera, sceneTarget_);
+        if (quality_.samples <= 1 && sw == width && sh == height) {
+            // Nothing to resolve or scale: straight into the window, no copy.
+            sceneTarget_.Release();
+            DrawScene(engine, *camera, 0, width, height);
+            drawn = true;
+        } else if (sceneTarget_.Resize(sw, sh, quality_.samples) || sceneTarget_.Resize(sw, sh, 1)) {
+            DrawScene(engine, *camera, sceneTarget_.framebuffer(), sw, sh);
             Present(sceneTarget_, width, height);
             drawn = true;
         }
@@ -492,7 +496,7 @@ bool GlRenderer::RenderToImage(Engine& engine, Camera& camera, int width, int he
     // Pictures are kept as PNG files (level previews among them), and the
     // sky's noise would take most of their bytes: they are drawn without it.
     skyNoise_ = false;
-    DrawScene(engine, camera, imageTarget_);
+    DrawScene(engine, camera, imageTarget_.framebuffer(), width, height);
     skyNoise_ = true;
     GLuint source = imageTarget_.framebuffer();
     if (imageTarget_.samples() > 1) {

@@ -51,6 +51,9 @@ public:
     // The window's picture as the last Render left it (before the swap).
     bool ReadScreen(int width, int height, ImageRgba& out);
 
+    // The interface's pictures, for a fetcher to be set on and a test to look at.
+    TextureCache& textures() { return textures_; }
+
     bool showFrameTimes = false;
 
 private:
@@ -71,7 +74,8 @@ private:
         bool mirrored;
     };
 
-    void DrawScene(Engine& engine, Camera& camera, RenderTarget& target);
+    // Into `framebuffer` (0 the window), w x h pixels.
+    void DrawScene(Engine& engine, Camera& camera, GLuint framebuffer, int w, int h);
     std::vector<Draw> CollectDraws(Engine& engine, const Mat4& view);
     static Mat4 Projection(const Camera& camera, const std::vector<Draw>& draws, float aspect);
     Mat4 LightMatrix(const std::vector<Draw>& draws, const Camera& camera, int mapSize) const;

@@ -101,9 +101,13 @@ void WidgetPainter::PaintWidget(const PlacedWidget& p, TextureCache& textures) {
             batch_.Quad(r, img->color);
         }
     } else if (auto* raw = dynamic_cast<RawImage*>(p.widget)) {
-        // A picture that is not there leaves the space empty.
+        // A picture that is not there leaves the space empty; one still on
+        // its way shows as a pale card of the same shape.
+        float radius = std::min(14.0f * s, r.height() * 0.5f);
         if (const GlTexture* tex = textures.Get(raw->texture))
-            batch_.Quad(r, raw->color, UiFill::Texture, tex->id, std::min(14.0f * s, r.height() * 0.5f), 1);
+            batch_.Quad(r, raw->color, UiFill::Texture, tex->id, radius, 1);
+        else if (textures.Loading(raw->texture))
+            batch_.Quad(r, Alpha(Shade(raw->color, 0.85f), 0.35f), UiFill::Colour, 0, radius, 1);
     } else if (auto* b = dynamic_cast<Button*>(p.widget)) {
         Rgba c = b->color;
         if (b->interactable && b->pressed)

@@ -5,7 +5,9 @@
 // look, and checked where its widgets are.
 
 #include "desktop_boot.h"
+#include "game/level/GameController.h"
 #include "game/menus/LevelSelectionElementButtonScript.h"
+#include "game/player/PlayerScript.h"
 #include "platform/input/scripted_input.h"
 #include "platform/render/image.h"
 #include "platform/scene/engine.h"
@@ -236,6 +238,26 @@ TEST_P(MenuClicks, MenuToLevelSelectToLevelOne) {
              ScreenRect middle{{w * 0.35f, h * 0.3f}, {w * 0.65f, h * 0.6f}};
              Rgb sky = PixelAt(img, {w * 0.5f, h * 0.98f});
              EXPECT_FALSE(near(MeanIn(img, middle), sky, 0.06f));
+             // Off the left edge of the board.
+             script_.PressKey(Key::A);
+         }},
+        {[this] { return PlayerScript::justFell && PlayerScript::isFall; }, [&] {
+             Shot("fall");
+             GameObject* says = engine_.activeScene()->Find("Level/UI/Moment Text");
+             ASSERT_TRUE(says);
+             EXPECT_NE(says->GetComponent<Text>()->text, "");
+         }},
+        {[this] { return !PlayerScript::isFall && PlayerScript::allowRotate; }, [&] {
+             const Key moves[] = {Key::W, Key::W, Key::D, Key::W};
+             for (size_t i = 0; i < 4; ++i) script_.PressKey(moves[i], 30 * i);
+         }},
+        {[this] {
+             GameObject* c = engine_.FindWithTag("GameController");
+             return c && c->GetComponent<GameController>()->isWin;
+         },
+         [&] {
+             Shot("win");
+             EXPECT_TRUE(engine_.activeScene()->Find("Level/UI/Complete Panel")->activeInHierarchy());
          }},
     };
 
@@ -266,7 +288,7 @@ TEST_P(MenuClicks, MenuToLevelSelectToLevelOne) {
     for (const std::string& s : shots_) std::printf("screenshot: %s\n", s.c_str());
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, MenuClicks, ::testing::Values(std::pair{1280, 720}, std::pair{540, 960}),
+INSTANTIATE_TEST_SUITE_P(Windows, MenuClicks, ::testing::Values(std::pair{1280, 720}, std::pair{540, 960}, std::pair{390, 844}),
                          [](const auto& window) { return std::to_string(window.param.first) + "x" + std::to_string(window.param.second); });
 
 }  // namespace

@@ -13,8 +13,10 @@
 #   - rendering median and 99th percentile of the busiest level at 1280x720
 #     on each quality level under Mesa's llvmpipe (tumble --bench-frames);
 #   - peak resident set of a level session (GNU time);
-#   - the web build's transfer size, gzip-compressed, and its time to first
-#     frame in headless Chromium (the browser test's own figure);
+#   - the web build's transfer size, gzip-compressed, its first download
+#     (what the page fetches before the menu is drawn), its time to first
+#     frame, and the first sound and longest frame after the first tap in
+#     headless Chromium (the browser test's own figures);
 #   - the solver's states per second on the largest level (and the
 #     replaying reference's);
 #   - hint latency on every level through tumble --hint: at the start, after
@@ -188,6 +190,9 @@ if [[ -n "$WEB" ]] && command -v em++ >/dev/null 2>&1; then
       run web-first-frame env TUMBLE_SITE="$WEB/site" node --test --test-name-pattern='fills the phone' web/tests/ >/dev/null 2>&1 || true
       cp "$WEB/browser-test/figures.json" "$OUT/web-first-frame-$r.json" 2>/dev/null || true
     done
+    rm -f "$WEB/browser-test/figures.json"
+    run web-first-download env TUMBLE_SITE="$WEB/site" node --test --test-name-pattern='first download|menu to level 1' web/tests/ >/dev/null 2>&1 || true
+    cp "$WEB/browser-test/figures.json" "$OUT/web-first-download.json" 2>/dev/null || true
   fi
 fi
 

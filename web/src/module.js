@@ -111,6 +111,18 @@
     var al = typeof AL !== 'undefined' ? AL : null;
     return al && al.currentCtx && al.currentCtx.audioCtx ? al.currentCtx.audioCtx.state : 'off';
   };
+  // The interface's pictures asked for since the scene began: name to
+  // 'ready', 'loading' or 'missing'.
+  Module.textures = function () {
+    return JSON.parse(ccall('tumble_textures', 'string', [], []));
+  };
+  // True while any of the game's OpenAL sources (music or an effect) plays.
+  Module.soundPlaying = function () {
+    var ctx = typeof AL !== 'undefined' && AL.currentCtx;
+    if (!ctx) return false;
+    for (var id in ctx.sources) if (ctx.sources[id] && ctx.sources[id].state === 0x1012 /* AL_PLAYING */) return true;
+    return false;
+  };
   Module.frameCount = function () {
     return ccall('tumble_frame_count', 'number', [], []);
   };

@@ -42,10 +42,21 @@
     onFirstFrame: function () {
       window.Module.firstFrameMs = performance.now();
       show('', 'running');
+      keepForOffline();
     },
     onFatal: function (line) { show(line, 'failed'); },
     onAbort: function (what) { show('The game stopped: ' + what, 'failed'); }
   };
+
+  // The service worker (sw.js) keeps the game's files for play without a
+  // network. It starts after the first frame, so that its downloads never
+  // hold the game back; a new build's worker replaces the old one at once.
+  function keepForOffline() {
+    if (!('serviceWorker' in navigator)) return;
+    navigator.serviceWorker.register('sw.js').catch(function (error) {
+      console.warn('tumble: no offline play: ' + error);
+    });
+  }
 
   var script = document.createElement('script');
   script.src = 'tumble.js';

@@ -37,19 +37,43 @@ function findChromium() {
   throw new Error('no chromium on PATH (set CHROMIUM to its path)');
 }
 
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.data': 'application/octet-stream' };
+const types = {
+  '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.data': 'application/octet-stream',
+  '.png': 'image/png', '.webmanifest': 'application/manifest+json',
+};
 
-// Only files directly in the site folder, by name.
+// What the server has been asked for, in order: { name, encoding, bytes }.
+const served = [];
+// When set, sw.js goes out with this version instead of its own: a new build deployed.
+let deployedVersion = null;
+
+// Files in the site folder and its textures/ folder, by name; a .br or .gz
+// written beside one goes out instead where the browser takes it and it is smaller.
 function serve() {
   const server = createServer(async (req, res) => {
     const name = decodeURIComponent(new URL(req.url, 'http://x').pathname).replace(/^\/+/, '') || 'index.html';
-    if (!/^[A-Za-z0-9._-]+$/.test(name) || name.startsWith('.')) {
+    if (!/^(textures\/)?[A-Za-z0-9_-][A-Za-z0-9._-]*$/.test(name)) {
       res.writeHead(404).end();
       return;
     }
     try {
-      const body = await readFile(path.join(site, name));
-      res.writeHead(200, { 'Content-Type': types[path.extname(name)] || 'application/octet-stream', 'Cache-Control': 'no-store' });
+      let body = await readFile(path.join(site, name));
+      const headers = { 'Content-Type': types[path.extname(name)] || 'application/octet-stream', 'Cache-Control': 'no-store' };
+      if (name === 'sw.js' && deployedVersion) body = Buffer.from(String(body).replace(/const VERSION = '[^']*'/, `const VERSION = '${deployedVersion}'`));
+      const accepted = String(req.headers['accept-encoding'] || '').split(',').map((e) => e.split(';')[0].trim());
+      let encoding = 'identity';
+      for (const [suffix, coding] of [['.br', 'br'], ['.gz', 'gzip']]) {
+        if (name === 'sw.js' || !accepted.includes(coding)) continue;
+        const packed = await readFile(path.join(site, name + suffix)).catch(() => null);
+        if (packed && packed.length < body.length) {
+          body = packed;
+          encoding = coding;
+          Object.assign(headers, { 'Content-Encoding': coding, Vary: 'Accept-Encoding' });
+          break;
+        }
+      }
+      served.push({ name, encoding, bytes: body.length });
+      res.writeHead(200, headers);
       res.end(body);
     } catch {
       res.writeHead(404).end();
@@ -167,6 +191,30 @@ async function fromPausePanel(page, button) {
   await settle(page);
 }
 
+// Waits until every level preview the page has asked for has arrived; gives their names.
+async function previewsReady(page) {
+  await page.waitForFunction(() => {
+    const previews = Object.entries(Module.textures()).filter(([name]) => name.startsWith('Textures/'));
+    return previews.length > 0 && previews.every(([, status]) => status === 'ready');
+  }, null, { timeout: 20000 });
+  return page.evaluate(() => Object.keys(Module.textures()).filter((name) => name.startsWith('Textures/')));
+}
+
+// Every page of the level select, each preview shown as it arrives
+// (a pale card meanwhile), whether it came from the network or a cache.
+async function everyPreview(page) {
+  const build = JSON.parse(await readFile(path.join(here, '../../data/build.json'), 'utf8'));
+  const levels = build.scenes.length - 2;
+  let shown = await previewsReady(page);
+  for (let turn = 0; shown.length < levels && turn < levels; ++turn) {
+    await tap(page, 'Next');
+    await settle(page);
+    for (let i = 0; i < 3; ++i) await page.evaluate(() => new Promise(requestAnimationFrame));
+    shown = await previewsReady(page);
+  }
+  assert.equal(shown.length, levels, `previews shown: ${shown.join(', ')}`);
+}
+
 function oneStep(a, b) {
   const d = a.map((v, i) => Math.abs(v - b[i]));
   return d[1] === 0 && d[0] + d[2] === 1;
@@ -198,9 +246,33 @@ test('from the menu to level 1 by taps; a swipe rolls the cube the way the keys 
   await scene(page, 0);
   // Sound waits for the first gesture, as browsers want.
   assert.equal(await page.evaluate(() => Module.soundState()), 'off');
+  // From the tap's end: when the music first plays, and the longest gap
+  // between animation frames over the next five seconds (figures, not goals).
+  await page.evaluate(() => {
+    window.afterTap = { gaps: [] };
+    window.addEventListener('touchend', () => {
+      if (window.afterTap.at) return;
+      const t = window.afterTap;
+      t.at = performance.now();
+      let last = t.at;
+      const frame = (now) => {
+        t.gaps.push(now - last);
+        last = now;
+        if (t.sound === undefined && Module.soundPlaying()) t.sound = performance.now() - t.at;
+        if (now - t.at < 5000) requestAnimationFrame(frame);
+        else t.done = true;
+      };
+      requestAnimationFrame(frame);
+    }, true);
+  });
   await tap(page, 'Start');
   await scene(page, 1);
   await page.waitForFunction(() => Module.soundState() === 'running', null, { timeout: 10000 });
+  await page.waitForFunction(() => Module.soundPlaying(), null, { timeout: 10000 });
+  await page.waitForFunction(() => window.afterTap.done, null, { timeout: 20000 });
+  const afterTap = await page.evaluate(() => window.afterTap);
+  figures.firstSoundAfterTapMs = Math.round(afterTap.sound);
+  figures.longestFrameAfterTapMs = Math.round(Math.max(...afterTap.gaps));
   await tap(page, 'Level Button');
   await scene(page, 2);
   const start = await dump(page);
@@ -464,6 +536,7 @@ test('screenshots: a level at each quality both ways up, the level select with i
 
   const select = await open('?level=1');
   await settle(select);
+  await previewsReady(select);
   for (let i = 0; i < 10; ++i) await select.evaluate(() => new Promise(requestAnimationFrame));
   const shot = await select.screenshot({ path: path.join(outDir, 'level-select-phone.png') });
   const first = (await select.evaluate(() => Module.widgets())).filter((w) => w.name === 'Level Button')
@@ -476,10 +549,148 @@ test('screenshots: a level at each quality both ways up, the level select with i
   await select.close();
 
   figures.transfer = {};
-  for (const name of ['tumble.wasm', 'tumble.js', 'tumble.data', 'index.html', 'page.js']) {
+  for (const name of ['tumble.wasm', 'tumble.js', 'tumble.data', 'index.html', 'page.js', 'manifest.webmanifest', 'sw.js']) {
     const body = await readFile(path.join(site, name));
     figures.transfer[name] = { bytes: body.length, gzip: gzipSync(body, { level: 9 }).length };
   }
   figures.transfer.totalGzip = Object.values(figures.transfer).reduce((n, f) => n + f.gzip, 0);
   console.log('figures: ' + JSON.stringify(figures));
+});
+
+test('the first download holds what the menu needs; the previews come when the level select shows them', async () => {
+  const fresh = await browser.newContext({ viewport: phone, deviceScaleFactor: ratio, isMobile: true, hasTouch: true });
+  const page = await fresh.newPage();
+  const problems = [];
+  page.on('pageerror', (e) => problems.push(String(e)));
+  served.length = 0;
+  await page.goto(base);
+  await page.waitForFunction(() => document.body.dataset.state === 'running', null, { timeout: 60000 });
+  // Everything the page asked for before the menu's first frame, as gzip.
+  const fetched = await page.evaluate(() => [performance.getEntriesByType('navigation')[0], ...performance.getEntriesByType('resource')]
+    .filter((e) => e.startTime <= Module.firstFrameMs)
+    .map((e) => ({ name: new URL(e.name).pathname.replace(/^\/+/, '') || 'index.html', encoded: e.encodedBodySize })));
+  let gzip = 0;
+  for (const f of fetched) {
+    const body = await readFile(path.join(site, f.name));
+    gzip += (await readFile(path.join(site, f.name + '.gz')).catch(() => gzipSync(body, { level: 9 }))).length;
+  }
+  figures.firstDownload = { files: fetched.map((f) => f.name), gzip, asServed: fetched.reduce((n, f) => n + f.encoded, 0) };
+  assert.ok(!fetched.some((f) => f.name.startsWith('textures/')), 'no preview before the menu');
+  assert.ok(gzip <= 600 * 1024, `first download ${gzip} bytes gzip`);
+
+  await tap(page, 'Start');
+  await scene(page, 1);
+  await everyPreview(page);
+  assert.ok(served.some((f) => f.name.startsWith('textures/')), 'previews came from the server');
+  assert.deepEqual(problems, []);
+  await fresh.close();
+});
+
+test('installed, the game plays offline; a new build replaces the cache and keeps the saves', async () => {
+  const build = JSON.parse(await readFile(path.join(here, '../../data/build.json'), 'utf8'));
+  const level = JSON.parse(await readFile(path.join(here, '../../data/scenes', build.scenes[2]), 'utf8'));
+  const version = /const VERSION = '([^']*)'/.exec(await readFile(path.join(site, 'sw.js'), 'utf8'))[1];
+  const phoneContext = await browser.newContext({ viewport: phone, deviceScaleFactor: ratio, isMobile: true, hasTouch: true });
+  const frames = (page, n) => page.evaluate(async (k) => { for (let i = 0; i < k; ++i) await new Promise(requestAnimationFrame); }, n);
+  const cacheNames = (page) => page.evaluate(async () => (await caches.keys()).filter((k) => k.startsWith('tumble-')));
+  const running = (page) => page.waitForFunction(() => document.body.dataset.state === 'running', null, { timeout: 60000 });
+  try {
+    const page = await phoneContext.newPage();
+    const problems = [];
+    page.on('pageerror', (e) => problems.push(String(e)));
+    await page.goto(base);
+    await running(page);
+
+    // The manifest names the game, opens it full screen and has an icon the browser can draw.
+    const manifest = await page.evaluate(async () => {
+      const link = document.querySelector('link[rel="manifest"]');
+      const m = await (await fetch(link.href)).json();
+      const icon = new Image();
+      icon.src = new URL(m.icons[0].src, link.href).href;
+      await icon.decode();
+      return { ...m, iconSize: [icon.naturalWidth, icon.naturalHeight] };
+    });
+    assert.equal(manifest.name, 'Tumble');
+    assert.equal(manifest.display, 'fullscreen');
+    assert.deepEqual(manifest.iconSize, [512, 512]);
+    assert.equal(manifest.icons[0].sizes, '512x512');
+
+    // The worker installs after the first frame and keeps every file, previews too.
+    await page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 30000 });
+    assert.deepEqual(await cacheNames(page), [`tumble-${version}`]);
+    const kept = await page.evaluate(async (name) => (await (await caches.open(name)).keys()).map((r) => new URL(r.url).pathname), `tumble-${version}`);
+    for (const file of ['/', '/tumble.wasm', '/tumble.js', '/tumble.data', '/manifest.webmanifest', '/textures/2.png'])
+      assert.ok(kept.includes(file), `${file} not kept: ${kept.join(' ')}`);
+
+    console.log('offline test: offline');
+    // No network: the page still loads, the level select shows every
+    // preview, and level 1 plays to the win.
+    await phoneContext.setOffline(true);
+    assert.equal(await page.evaluate(() => fetch('/not-kept-' + Date.now()).then(() => 'fetched', () => 'offline')), 'offline');
+    await page.reload();
+    await running(page);
+    await scene(page, 0);
+    await tap(page, 'Start');
+    await scene(page, 1);
+    await everyPreview(page);
+    await page.goto(base + '?level=2');
+    await running(page);
+    await settle(page);
+    await swipeMoves(page, level.solution);
+    assert.equal((await dump(page)).isWin, true);
+    await settle(page);
+    await page.goto(base + '?level=3');
+    await running(page);
+    await settle(page);
+    assert.ok(await page.evaluate(() => Module.play('WK')));
+    await settle(page);
+    await page.evaluate(() => Module.persistIdle());
+    const saved = (await dump(page)).player.cell;
+    const settings = await page.evaluate(() => Module.settings());
+    assert.equal(settings.ints['Highest Unlocked Scene'] >= 3, true, JSON.stringify(settings));
+
+    console.log('offline test: new build');
+    // A new build on the server: the next load brings its worker, which
+    // takes over, drops the old cache and keeps its own.
+    await phoneContext.setOffline(false);
+    deployedVersion = `${version}-next`;
+    await page.reload();
+    await running(page);
+    await page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).update());
+    await page.waitForFunction(async (name) => (await caches.keys()).filter((k) => k.startsWith('tumble-')).join() === name,
+      `tumble-${deployedVersion}`, { timeout: 30000, polling: 250 });
+    // The page's controller turns to the new worker once it has claimed the page.
+    const askVersion = () => page.evaluate(() => new Promise((resolve) => {
+      const worker = navigator.serviceWorker.controller;
+      if (!worker) return resolve(null);
+      // A worker on its way out may never answer.
+      setTimeout(() => resolve(null), 1000);
+      const channel = new MessageChannel();
+      channel.port1.onmessage = (e) => resolve(e.data);
+      worker.postMessage('version', [channel.port2]);
+    }));
+    let serving = await askVersion();
+    for (let i = 0; i < 100 && serving !== deployedVersion; ++i) {
+      await new Promise((resolve) => setTimeout(resolve, 200));
+      serving = await askVersion();
+    }
+    assert.equal(serving, deployedVersion);
+
+    console.log('offline test: after the update');
+    // Saves and settings are as they were, offline again on the new build.
+    await phoneContext.setOffline(true);
+    await page.reload();
+    await running(page);
+    await settle(page);
+    assert.deepEqual(await page.evaluate(() => Module.settings()), settings);
+    assert.ok(await page.evaluate(() => Module.play('L')));
+    await settle(page);
+    assert.deepEqual((await dump(page)).player.cell, saved);
+    await frames(page, 3);
+    assert.deepEqual(problems, []);
+  } finally {
+    deployedVersion = null;
+    await phoneContext.close();
+  }
 });

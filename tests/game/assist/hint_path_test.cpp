@@ -24,8 +24,10 @@ protected:
         }
         ASSERT_TRUE(Assist().traced());
     }
-    // Asks as the H key does; on a known way the answer comes within this frame.
+    // Asks as the H key does, the level a moment at rest (as a player looks
+    // before asking): on a known way the answer comes within this frame.
     const AssistScript::HintAnswer& AskNow() {
+        Frames(kSolverSettleFrames + 1);
         Assist().HintButton();
         Frame();
         return Assist().lastHint();

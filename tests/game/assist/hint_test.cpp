@@ -88,7 +88,7 @@ TEST_F(Hint, AfterRewindsTheSearchStartsFromWhereTheCubeIs) {
     LoadBuildIndex(level);
     // Rewinds leave the block's records as the rewinds made them; the hint still finds this state.
     std::string played = solution.substr(0, 6) + "ZZ";
-    Play(played);
+    for (char c : played) Play(std::string(1, c));
     Assist().hintSeconds = 0;  // bounded by states played, never by the clock
     Assist().HintButton();
     WaitForHint();
@@ -116,6 +116,7 @@ TEST_F(Hint, ALostPositionSaysItCannotBeWonAndHowManyRewindsLeadBack) {
     Frame();
     EXPECT_EQ(HintText(), "");
     Play(std::string(static_cast<size_t>(rewinds - 1), 'Z'));
+    Frames(kSolverSettleFrames + 1);  // as a player looks before asking
     Assist().HintButton();
     Frame();
     EXPECT_TRUE(Assist().lastHint().onPath) << HintText();

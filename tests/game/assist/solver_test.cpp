@@ -138,7 +138,7 @@ TEST(SolverCampaign, PlayingOnFromTheParentAnswersAsReplayingDoes) {
     // Levels with blocks, paths, collapsing tiles, tubes, bullets and
     // teleporters, a few moves from the end (a whole search) and from the
     // start (to a budget).
-    for (const char* file : {"level-02.json", "level-09.json", "level-18.json", "level-34.json", "level-22.json",
+    for (const char* file : {"level-02.json", "level-03.json", "level-09.json", "level-11.json", "level-18.json", "level-34.json", "level-22.json",
                              "level-20.json", "level-31.json"}) {
         const int level = BuildIndexOf(file);
         const std::string solution = StoredSolution(file);

@@ -135,6 +135,27 @@ TEST_F(HudLayout, SettingsFromThePausePanel) {
     EXPECT_TRUE(Find("Level/UI/Warning Panel")->activeSelf()) << "Restart from the pause panel asks first";
 }
 
+// The win: the panel's three stars come up one by one.
+TEST_F(HudLayout, StarsComeUpOneByOne) {
+    Open(kSizes[0]);
+    Play("WWDW");
+    for (int i = 0; i < 200 && !Controller().isWin; ++i) Frame();
+    ASSERT_TRUE(Controller().isWin);
+    Frame();
+    auto shownStars = [&] {
+        int n = 0;
+        for (int i = 1; i <= 3; ++i) n += Find("Level/UI/Complete Panel/Stars/Star " + std::to_string(i))->activeSelf();
+        return n;
+    };
+    EXPECT_EQ(shownStars(), 0);
+    Seconds(0.8f);
+    EXPECT_EQ(shownStars(), 1);
+    Seconds(0.4f);
+    EXPECT_EQ(shownStars(), 2);
+    Seconds(1);
+    EXPECT_EQ(shownStars(), 3);
+}
+
 TEST_F(HudLayout, UnderAPanelTheHudIsInertAndCoveredByTheScrim) {
     Open(kSizes[0]);
     Controller().PauseButton();
@@ -233,7 +254,9 @@ TEST_F(HudLayout, MomentsAreNamed) {
     EXPECT_EQ(text("Moment Text"), "");
 
     Open(kSizes[0], 3);
-    EXPECT_EQ(text("Prompt"), "") << "the prompt is for level 1";
+    EXPECT_EQ(text("Prompt"), "Roll into a block to push it a cell ahead.") << "level 2's caption from its file";
+    Open(kSizes[0], 15);
+    EXPECT_EQ(text("Prompt"), "") << "level 14 brings nothing new";
 }
 
 }  // namespace

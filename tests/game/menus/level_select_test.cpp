@@ -224,5 +224,37 @@ TEST_F(LevelSelect, ShippedPagesCoverTheBuildInOrder) {
                               "pages listed in data/scenes/level-select.json)";
 }
 
+// A sideways swipe turns the page (leftward on, rightward back), a short
+// or mostly upright one does not, and there is no page past either end;
+// the total of stars and the mark on the next level come with the screen.
+TEST_F(LevelSelect, SwipesTurnPagesAndTheScreenCountsStars) {
+    engine.screenWidth = 390;
+    engine.screenHeight = 844;
+    engine.settings().SetInt("Highest Unlocked Scene", 4);
+    engine.settings().SetInt("Stars2", 3);
+    engine.settings().SetInt("Stars3", 2);
+    LoadBuildIndex(1);
+    Frame();
+    EXPECT_EQ(Find("UI/Total Stars")->GetComponent<Text>()->text,
+              "\u2605 5 of " + std::to_string(3 * (engine.sceneCountInBuildSettings() - 2)));
+    struct Case {
+        Vec2 from, to;
+        int page;
+    };
+    const Case cases[] = {
+        {{300, 400}, {100, 400}, 1},  // leftward: on
+        {{300, 400}, {260, 400}, 1},  // too short
+        {{300, 200}, {200, 600}, 1},  // mostly upright
+        {{300, 400}, {100, 420}, 2},
+        {{300, 400}, {100, 400}, 2},  // no page past the last
+        {{100, 400}, {300, 400}, 1},  // rightward: back
+    };
+    for (const Case& c : cases) {
+        input.Swipe(c.from, c.to, 3);
+        Frames(6);
+        EXPECT_EQ(Screen().shownLevelSet(), c.page) << c.from.x << "," << c.from.y << " -> " << c.to.x << "," << c.to.y;
+    }
+}
+
 }  // namespace
 }  // namespace tumble::testing
