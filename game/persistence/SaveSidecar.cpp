@@ -132,11 +132,11 @@ std::optional<SaveSidecar> SaveSidecar::Decode(const std::string& text, std::str
         out.cubeRotation = Quat(c["rotation"][0].get<float>(), c["rotation"][1].get<float>(), c["rotation"][2].get<float>(),
                                 c["rotation"][3].get<float>());
     }
-    auto vec = [](const json& e, const char* key, Vec3& into) {
+    auto vec = [](const json& e, const char* key, Vec3& v3) {
         if (!e.contains(key) || !e[key].is_array() || e[key].size() != 3) return false;
         for (const json& v : e[key])
             if (!v.is_number()) return false;
-        into = {e[key][0].get<float>(), e[key][1].get<float>(), e[key][2].get<float>()};
+        v3 = {e[key][0].get<float>(), e[key][1].get<float>(), e[key][2].get<float>()};
         return true;
     };
     bool ok = ReadList(doc, "tiles", out.tiles, [&](const json& e, Tile& x) {
