@@ -127,7 +127,6 @@ std::string WhyNotRestorable(const SaveInfo& info) {
 }
 
 bool AtRestUnderPause(Engine& engine) {
-    if (engine.scheduler().CountNamed("SetAllowDirection") > 0) return false;
     if (engine.scheduler().CountNamed("Rewind") > 0 || engine.scheduler().CountNamed("UndoFall") > 0) return false;
     const bool held = PlayerScript::restrictAllInput;
     PlayerScript::restrictAllInput = false;
@@ -169,7 +168,6 @@ void StopLevelTasks(Engine& engine, GameController& game) {
         if (m->disintegration) m->disintegration->StopAllCoroutines();
         if (GameObject* root = m->gameObject().parentObject()) root->SetActive(false);
     }
-    for (PathMapTo3D* p : AllOf<PathMapTo3D>(engine)) p->StopCoroutine("OnRewindDelayed");
     for (TeleportScript* t : AllOf<TeleportScript>(engine)) t->StopAllCoroutines();
     for (TubeScript* t : AllOf<TubeScript>(engine)) {
         t->AbandonLaunches();

@@ -29,8 +29,7 @@ void SaveScript::Start() {
 void SaveScript::LateUpdate() {
     // Taken once each time the level comes to rest: any moment of a rest is
     // the same level, give or take a bullet's paint.
-    // A direction change still waiting is part of the move before.
-    const bool atRest = game && game->play && LevelAtRest(engine()) && engine().scheduler().CountNamed("SetAllowDirection") == 0;
+    const bool atRest = game && game->play && LevelAtRest(engine());
     if (atRest && !wasAtRest_) {
         SaveInfo kept = infoToSave;
         Capture(restInfo_, restSidecar_);

@@ -34,14 +34,10 @@ public:
     // Sets the flag this detector keeps to what it sees now.
     void DeriveFlag();
     // The four direction flags as the detectors below `cube` see the board
-    // now (their overlaps as of the last physics step), as their own entries
-    // would leave them at rest: closed by an obstacle, or by a gate of
-    // another colour than the player's. A side without a detector is open.
-    // Used where the cube is put on a cell rather than rolled there.
+    // now: closed by an obstacle, or by a gate of another colour than the
+    // player's. A side without a detector is open. Used where the cube is
+    // put on a cell rather than rolled there (a load).
     static void SetFlagsFromOverlaps(GameObject& cube, const PhysicsWorld& physics);
-
-private:
-    Task SetAllowDirection(std::string name, bool on);
 };
 
 }  // namespace tumble

@@ -347,12 +347,6 @@ void PlayerScript::UndoFallByItself() {
     if (isFall && game) game->UndoFall();
 }
 
-bool PlayerScript::FlagsUpToDate() const {
-    if (flagsStale) return false;
-    if (playerColorCon && playerColorCon->thisColorIndex != derivedColour) return false;
-    return GameController::RoundedPos(const_cast<PlayerScript*>(this)->transform().position()) == derivedAt;
-}
-
 void PlayerScript::DeriveDirectionFlags() {
     flagsStale = false;
     if (playerColorCon) derivedColour = playerColorCon->thisColorIndex;

@@ -124,8 +124,6 @@ public:
     // Sets the four direction flags from what the detectors see now: closed
     // by an obstacle in the next cell or a gate of another colour there.
     void DeriveDirectionFlags();
-    // The flags were derived where the cube stands, in its present colour.
-    bool FlagsUpToDate() const;
     // A forward (not rewind) roll in `d` is under way.
     bool RollingForward(Direction d) const { return rolling && !rollIsRewind && rollDirection == d; }
     void SetPlayerColliderActive(bool wantActive);
