@@ -87,6 +87,7 @@ void PlayerScript::Update() {
         Vec3 at = GameController::RoundedPos(transform().position());
         if (flagsStale || at != derivedAt || playerColorCon->thisColorIndex != derivedColour) DeriveDirectionFlags();
     }
+    if (!rolling && !restedSinceMove && game && game->ReadyForMove()) restedSinceMove = true;
     UpdateMoveQueue();
     Move_Update();
     Rotate_Update();
@@ -131,6 +132,7 @@ Task PlayerScript::MoveInDirection(Direction direction, int height, bool isRewin
     currentlyRewinding = isRewindMove || (game && game->rewindUndoing);
     allowRotate = false;
     rolling = true;
+    restedSinceMove = false;
     rollDirection = direction;
     rollIsRewind = isRewindMove;
     ++rollSerial;
@@ -247,9 +249,10 @@ void PlayerScript::Rotate_Update() {
 // ------------------------------------------------------------ 7. out of bounds
 
 void PlayerScript::OutOfBounds() {
-    // A fall that starts in the middle of a roll (a spike met on the way)
-    // undoes that whole move: the cube goes back to the cell it rolled from.
-    positionAtFall = rolling ? moveStart : GameController::RoundedPos(transform().position());
+    // A fall that starts in a move (a spike met on the way, or where a pad
+    // sent the cube) undoes that whole move: the cube goes back to the cell
+    // it rolled from.
+    positionAtFall = rolling || !restedSinceMove ? moveStart : GameController::RoundedPos(transform().position());
     restrictAllInput = true;
     if (rbody) {
         rbody->isKinematic = false;
@@ -334,6 +337,9 @@ void PlayerScript::RevertFallForRewind() {
     transform().SetPosition(positionAtFall);
     if (playerBody) playerBody->SetPosition(positionAtFall);
     SetPlayerColliderActive(false);
+    // A pad that sent the cube in the move that fell sent it in a move that
+    // is now undone: its entry goes with the move.
+    teleportHistory.erase(moveCount);
     --moveCount;
     if (game) game->UpdateMoveCountText();
     if (!moveHistory.empty()) moveHistory.erase(moveHistory.begin());

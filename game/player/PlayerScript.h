@@ -74,6 +74,8 @@ public:
     bool rollIsRewind = false;
     Vec3 moveStart{0, 0, 0};
     uint32_t rollSerial = 0;
+    // The level has come to rest since the last move began.
+    bool restedSinceMove = true;
     // A detector saw a change mid-roll: the flags are derived again once the cube stands still.
     bool flagsStale = false;
     // A fall that found no landing waits for its own undo (1 s after the move began).
