@@ -223,13 +223,18 @@ Vec2 CanvasPixels(long x, long y) {
 
 // ---------------------------------------------------------------- events
 
-// Browsers start sound only from a tap, click or key press, and making the
-// music loop takes a moment of its own: both wait for the player's first
-// gesture rather than delaying the first frame. Called from inside the
-// gesture's event handler, so the audio context may start at once.
+// Browsers start sound only from a tap, click or key press: the sound
+// device waits for the player's first gesture. Called from inside the
+// gesture's event handler, so the audio context may start at once, and the
+// music with it.
 void StartSoundOnFirstGesture() {
 #ifdef TUMBLE_HAS_WINDOW
-    if (!app->audio) app->audio = std::make_unique<AudioPlayer>();
+    if (!app->audio) {
+        app->audio = std::make_unique<AudioPlayer>();
+        // The music's first slice now, not after the frame this tap may
+        // spend loading a scene.
+        app->audio->Update(app->engine);
+    }
     if (!app->effects) app->effects = std::make_unique<EffectPlayer>();
 #endif
 }

@@ -264,6 +264,11 @@ test('from the menu to level 1 by taps; a swipe rolls the cube the way the keys 
       };
       requestAnimationFrame(frame);
     }, true);
+    // After the game's own handler: the music may start inside the tap itself.
+    window.addEventListener('touchend', () => {
+      const t = window.afterTap;
+      if (t.at && t.sound === undefined && Module.soundPlaying()) t.sound = performance.now() - t.at;
+    });
   });
   await tap(page, 'Start');
   await scene(page, 1);
