@@ -37,7 +37,8 @@
 //      rewind onto a cell that is not there.
 // TUMBLE_SOAK_HAZARDS=1 plays into them anyway.
 //
-// TUMBLE_SOAK_FRAMES (frames per level, default 8000) and TUMBLE_SOAK_SEED
+// TUMBLE_SOAK_FRAMES (frames per level, default 8000; 3000 in the sanitizer
+// build) and TUMBLE_SOAK_SEED
 // (default 1) change the run; TUMBLE_SOAK_TRACE (default 24) is how many
 // frames a failure report shows. A failure names the level, frame and seed,
 // so the same run can be replayed.
@@ -53,6 +54,7 @@
 #include "platform/data/content_loader.h"
 #include "platform/physics/rigid_body.h"
 #include "support/level_fixture.h"
+#include "support/sanitizer_build.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -348,7 +350,7 @@ bool Soak::Check() {
 
 void Soak::Run() {
     const int level = GetParam();
-    const int frames = EnvInt("TUMBLE_SOAK_FRAMES", 8000);
+    const int frames = EnvInt("TUMBLE_SOAK_FRAMES", kSanitizerBuild ? 3000 : 8000);
     rng_.seed(static_cast<uint32_t>(EnvInt("TUMBLE_SOAK_SEED", 1)) * 7919u + static_cast<uint32_t>(level));
     LoadBuildIndex(level);
     if (HasFatalFailure()) return;

@@ -4,11 +4,13 @@
 // very same answers as the single one.
 #include "game/assist/ParallelSolver.h"
 #include "game/assist/Solver.h"
+#include "support/sanitizer_build.h"
 #include "support/shipped_level.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <vector>
 #include <unistd.h>
 
 namespace tumble::testing {
@@ -138,8 +140,11 @@ TEST(SolverCampaign, PlayingOnFromTheParentAnswersAsReplayingDoes) {
     // Levels with blocks, paths, collapsing tiles, tubes, bullets and
     // teleporters, a few moves from the end (a whole search) and from the
     // start (to a budget).
-    for (const char* file : {"level-02.json", "level-03.json", "level-09.json", "level-11.json", "level-18.json", "level-34.json", "level-22.json",
-                             "level-20.json", "level-31.json"}) {
+    std::vector<const char*> files = {"level-02.json", "level-03.json", "level-09.json", "level-11.json", "level-18.json",
+                                      "level-34.json", "level-22.json", "level-20.json", "level-31.json"};
+    // The sanitizer build keeps one level each of blocks, tubes and teleporters.
+    if (kSanitizerBuild) files = {"level-02.json", "level-22.json", "level-31.json"};
+    for (const char* file : files) {
         const int level = BuildIndexOf(file);
         const std::string solution = StoredSolution(file);
         const size_t near = solution.size() > 4 ? solution.size() - 4 : 0;

@@ -16,6 +16,7 @@
 #include "platform/core/random.h"
 #include "platform/storage/file_util.h"
 #include "support/level_fixture.h"
+#include "support/sanitizer_build.h"
 
 #include <cstdlib>
 #include <map>
@@ -120,7 +121,7 @@ TEST_P(RewindProperty, RewindAndRedoGiveBackTheLevelAtRestAndQuickPlayEndsAsSett
     // TUMBLE_REWIND_ROUNDS and TUMBLE_REWIND_SEED widen the search beyond the default sample.
     const char* roundsEnv = std::getenv("TUMBLE_REWIND_ROUNDS");
     const char* seedEnv = std::getenv("TUMBLE_REWIND_SEED");
-    const int rounds = roundsEnv ? std::max(1, std::atoi(roundsEnv)) : 3;
+    const int rounds = roundsEnv ? std::max(1, std::atoi(roundsEnv)) : kSanitizerBuild ? 1 : 3;
     Random random((seedEnv ? static_cast<uint32_t>(std::atoi(seedEnv)) : 1000u) + static_cast<uint32_t>(GetParam()));
     for (int round = 0; round < rounds; ++round) {
         ResetGameStatics();

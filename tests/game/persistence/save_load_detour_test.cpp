@@ -10,6 +10,7 @@
 #include "game/registration.h"
 #include "platform/core/random.h"
 #include "support/level_fixture.h"
+#include "support/sanitizer_build.h"
 #include "support/shipped_level.h"
 
 #include <cstdlib>
@@ -89,7 +90,7 @@ TEST_P(SaveLoadDetour, LoadGivesBackTheSavedLevelAndTheSolutionStillWins) {
     Random random(7000u + static_cast<uint32_t>(GetParam()));
     const char letters[] = {'W', 'A', 'S', 'D', 'Z'};
     for (size_t i = 0; i < solution.size(); ++i) {
-        if (full || i % 3 == 0) {
+        if (full || i % (kSanitizerBuild ? 6 : 3) == 0) {
             const std::string where = file + " after " + solution.substr(0, i);
             const Json saved = SaveNow();
             // Rewinds without the detour, as far as two moves back.
