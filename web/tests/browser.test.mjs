@@ -665,7 +665,9 @@ test('installed, the game plays offline; a new build replaces the cache and keep
     await page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).update());
     await page.waitForFunction(async (name) => (await caches.keys()).filter((k) => k.startsWith('tumble-')).join() === name,
       `tumble-${deployedVersion}`, { timeout: 30000, polling: 250 });
-    // The page's controller turns to the new worker once it has claimed the page.
+    // The next load of the page is the new worker's.
+    await page.reload();
+    await running(page);
     const askVersion = () => page.evaluate(() => new Promise((resolve) => {
       const worker = navigator.serviceWorker.controller;
       if (!worker) return resolve(null);
