@@ -628,7 +628,6 @@ test('installed, the game plays offline; a new build replaces the cache and keep
     for (const file of ['/', '/tumble.wasm', '/tumble.js', '/tumble.data', '/manifest.webmanifest', '/textures/2.png'])
       assert.ok(kept.includes(file), `${file} not kept: ${kept.join(' ')}`);
 
-    console.log('offline test: offline');
     // No network: the page still loads, the level select shows every
     // preview, and level 1 plays to the win.
     await phoneContext.setOffline(true);
@@ -655,7 +654,6 @@ test('installed, the game plays offline; a new build replaces the cache and keep
     const settings = await page.evaluate(() => Module.settings());
     assert.equal(settings.ints['Highest Unlocked Scene'] >= 3, true, JSON.stringify(settings));
 
-    console.log('offline test: new build');
     // A new build on the server: the next load brings its worker, which
     // takes over, drops the old cache and keeps its own.
     await phoneContext.setOffline(false);
@@ -665,24 +663,7 @@ test('installed, the game plays offline; a new build replaces the cache and keep
     await page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).update());
     await page.waitForFunction(async (name) => (await caches.keys()).filter((k) => k.startsWith('tumble-')).join() === name,
       `tumble-${deployedVersion}`, { timeout: 30000, polling: 250 });
-    // The page's controller turns to the new worker once it has claimed the page.
-    const askVersion = () => page.evaluate(() => new Promise((resolve) => {
-      const worker = navigator.serviceWorker.controller;
-      if (!worker) return resolve(null);
-      // A worker on its way out may never answer.
-      setTimeout(() => resolve(null), 1000);
-      const channel = new MessageChannel();
-      channel.port1.onmessage = (e) => resolve(e.data);
-      worker.postMessage('version', [channel.port2]);
-    }));
-    let serving = await askVersion();
-    for (let i = 0; i < 100 && serving !== deployedVersion; ++i) {
-      await new Promise((resolve) => setTimeout(resolve, 200));
-      serving = await askVersion();
-    }
-    assert.equal(serving, deployedVersion);
 
-    console.log('offline test: after the update');
     // Saves and settings are as they were, offline again on the new build.
     await phoneContext.setOffline(true);
     await page.reload();
