@@ -30,6 +30,10 @@ namespace tumble {
 
 namespace {
 
+// The lowest key a history holds: launches made before the first move
+// belong to the step before it, -1.
+constexpr int32_t kFirstKey = -1;
+
 // Where the physics world last saw an object: a moving frame behind where it
 // stands at the end of the frame.
 Vec3 SeenAt(Engine& engine, GameObject& o) {
@@ -116,13 +120,13 @@ std::string WhyNotRestorable(const SaveInfo& info) {
                 return "a block between cells (moving or falling)";
             if (b.moveCountAtSpawnTime > n) return "a block made after the move count";
             for (const BlockHistoryText& h : b.history)
-                if (h.move < 0 || h.move > n) return "a block push under move " + std::to_string(h.move) + " of " + std::to_string(n);
+                if (h.move < kFirstKey || h.move > n) return "a block push under move " + std::to_string(h.move) + " of " + std::to_string(n);
         }
     std::vector<PathHistoryText> paths;
     if (PathHistoriesText::Read(info.pathHistories, paths))
         for (const PathHistoryText& p : paths)
             for (const auto& [move, on] : p.entries)
-                if (move < 0 || move > n) return "a path switch under move " + std::to_string(move) + " of " + std::to_string(n);
+                if (move < kFirstKey || move > n) return "a path switch under move " + std::to_string(move) + " of " + std::to_string(n);
     return {};
 }
 

@@ -121,7 +121,8 @@ std::string CheckSaveRecord(const SaveInfo& info, const GameController& level) {
         if (b.moveCountAtSpawnTime != -2 && b.moveCountAtSpawnTime < 0)
             return name + " was made at move " + std::to_string(b.moveCountAtSpawnTime);
         for (const BlockHistoryText& h : b.history) {
-            if (h.move < 0) return name + " history move " + std::to_string(h.move) + " is negative";
+            // -1 is the key of launches made before the first move.
+            if (h.move < -1) return name + " history move " + std::to_string(h.move) + " is below -1";
             if (!IsDirection(h.direction)) return name + " history direction is not a direction";
             if (!IsColour(h.colorIndex)) return name + " history colour is no colour";
             if (h.yRotation < -720 || h.yRotation > 720) return name + " history turn " + std::to_string(h.yRotation) + " degrees";

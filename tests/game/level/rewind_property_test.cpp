@@ -1,8 +1,9 @@
-// Rewind and redo on every shipped level, with random presses of moves,
-// rewinds, redos and (where there are tubes) launches:
+// Rewind, redo, save and load on every shipped level, with random presses of moves,
+// rewinds, redos, saves, loads and (where there are tubes) launches:
 //   - settled play (each press waits for the level to come to rest): after
 //     every rewind the level is the level at rest that many moves earlier;
-//     after every redo, the level as it stood after the move redone; a press
+//     after every redo, the level as it stood after the move redone; after a
+//     save the level is unchanged and after a load it is the saved one; a press
 //     that counts no move (refused, or a fall that undid itself) changes
 //     nothing;
 //   - quick play of the same presses (each given as soon as the controls
@@ -20,6 +21,7 @@
 
 #include <cstdlib>
 #include <map>
+#include <optional>
 
 namespace tumble::testing {
 namespace {
@@ -77,6 +79,9 @@ protected:
         std::map<int, Json> states{{-1, Snapshot(engine)}, {0, Snapshot(engine)}};
         // The level at each count as it stood before a rewind took it back: what a redo gives back.
         std::map<int, Json> undone;
+        // The last save: the level then and what its rewinds would give.
+        std::optional<Json> saved;
+        std::map<int, Json> savedStates;
         std::string played;
         for (int step = 0; step < presses && !Controller().isWin; ++step) {
             char letter;
@@ -84,8 +89,9 @@ protected:
                 letter = 'Z';  // knocked out: only a rewind helps
             } else {
                 float r = random.Range(0, 10);
-                letter = r < 6 ? "WASD"[static_cast<int>(r / 1.5f) % 4] : r < 8 ? 'Z' : r < 9 ? 'Y' : (tubes ? 'R' : 'W');
+                letter = r < 6 ? "WASD"[static_cast<int>(r / 1.5f) % 4] : r < 7.5f ? 'Z' : r < 8.5f ? 'Y' : r < 9 ? 'K' : r < 9.5f ? 'L' : (tubes ? 'R' : 'W');
                 if (letter == 'Y' && !CanRedo()) letter = 'Z';
+                if (letter == 'L' && !saved) letter = 'K';
             }
             const int before = PlayerScript::moveCount;
             if (letter == 'Z') undone[before] = states[before];
@@ -95,7 +101,17 @@ protected:
             if (!LevelAtRest(engine)) continue;  // knocked out: the next press rewinds
             const int now = PlayerScript::moveCount;
             const std::string where = "build " + std::to_string(GetParam()) + " after " + played;
-            if (letter == 'Z') {
+            if (letter == 'K') {
+                EXPECT_EQ(Json::diff(states[now], Snapshot(engine)), Json::array()) << "a save changed the level, " << where;
+                saved = Snapshot(engine);
+                savedStates = states;
+                for (auto it = savedStates.upper_bound(now); it != savedStates.end();) it = savedStates.erase(it);
+            } else if (letter == 'L') {
+                // The saved level, with its own past to rewind into and nothing to redo.
+                EXPECT_EQ(Json::diff(*saved, Snapshot(engine)), Json::array()) << "load, " << where;
+                states = savedStates;
+                undone.clear();
+            } else if (letter == 'Z') {
                 EXPECT_EQ(now, std::max(0, before - 1)) << where;
                 const Json& expected = before == 0 ? states[-1] : states[now];
                 EXPECT_EQ(Json::diff(expected, Snapshot(engine)), Json::array()) << "rewind, " << where;

@@ -86,7 +86,7 @@ TEST_F(SaveRecordCheckTest, EachMemberOutOfRangeIsRefusedAndTheLevelKept) {
         {"a thousand and one blocks", [many](SaveInfo& s) { s.moveablesInfo = many; }, "1001 blocks, more than 1000"},
         {"block colour", [](SaveInfo& s) { s.moveablesInfo = "0,2_1_2,0,0,70,-2"; }, "block 0 has no colour 70"},
         {"block made before the start", [](SaveInfo& s) { s.moveablesInfo = "0,2_1_2,0,0,0,-7"; }, "block 0 was made at move -7"},
-        {"block history move", [](SaveInfo& s) { s.moveablesInfo = "0,2_1_2,0,0,0,-2:-1,2,0,0,1"; }, "block 0 history move -1"},
+        {"block history move", [](SaveInfo& s) { s.moveablesInfo = "0,2_1_2,0,0,0,-2:-2,2,0,0,1"; }, "block 0 history move -2"},
         {"block history height", [](SaveInfo& s) { s.moveablesInfo = "0,2_1_2,0,0,0,-2:0,2,0,0,-1000000000"; },
          "block 0 history height -1000000000"},
         {"block turned", [](SaveInfo& s) { s.moveablesInfo = "0,2_1_2,100000,0,0,-2"; }, "block 0 is turned 100000"},
