@@ -8,6 +8,7 @@
 #include "game/devices/TubeScript.h"
 #include "game/level/LevelState.h"
 #include "path_scene.h"
+#include "support/rest_state.h"
 
 namespace tumble::testing {
 namespace {
@@ -16,18 +17,7 @@ using History = std::map<int32_t, bool>;
 
 class RewindClasses : public PathFixture {
 protected:
-    Json State() {
-        Json s = DumpLevelState(engine, false);
-        s.erase("bullets");
-        for (const char* k : {"justFell", "detectTeleports", "posAtPause"}) s["statics"].erase(k);
-        // A thrown block taken back with its throw can never come back: as good as gone.
-        Json kept = Json::array();
-        for (auto& b : s["blocks"])
-            if (!(b.value("isFall", false) && b["history"].empty() && b.value("moveCountAtSpawnTime", -2) >= 0))
-                kept.push_back(b);
-        s["blocks"] = kept;
-        return s;
-    }
+    Json State() { return RestState(engine); }
 };
 
 TEST_F(RewindClasses, ABlockSlidBackOverAButtonPressesNothingAndFiresNoTube) {

@@ -17,6 +17,7 @@
 #include "platform/core/random.h"
 #include "platform/storage/file_util.h"
 #include "support/level_fixture.h"
+#include "support/rest_state.h"
 #include "support/sanitizer_build.h"
 
 #include <cstdlib>
@@ -35,29 +36,7 @@ std::vector<int> Levels() {
     return out;
 }
 
-// The level at rest, without what only tells how time passed: bullets in
-// flight, the log, and the flags that every roll sets afresh when it starts.
-Json Snapshot(Engine& engine) {
-    Json s = DumpLevelState(engine, false);
-    s.erase("bullets");
-    for (const char* k : {"justFell", "detectTeleports", "posAtPause"}) s["statics"].erase(k);
-    // A block out of play keeps falling, hidden; where it has got to is not
-    // state. One out of play with no history (a throw taken back) can never
-    // come back: it is as good as gone.
-    if (s.contains("blocks")) {
-        Json kept = Json::array();
-        for (auto& b : s["blocks"]) {
-            if (b.value("isFall", false)) {
-                if (b["history"].empty() && b.value("moveCountAtSpawnTime", -2) >= 0) continue;
-                b.erase("cell");
-                b.erase("eulerY");
-            }
-            kept.push_back(b);
-        }
-        s["blocks"] = kept;
-    }
-    return s;
-}
+Json Snapshot(Engine& engine) { return RestState(engine); }
 
 bool HasTubes(int buildIndex) {
     std::string text;
