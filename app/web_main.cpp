@@ -101,6 +101,20 @@ EM_JS(int, js_read_gamepads, (float* out, int maxPads), {
     return n;
 });
 
+// The page's safe-area insets in CSS pixels (left, right, top, bottom) at
+// `out`: the padding of its probe, which the page sets from
+// env(safe-area-inset-*). Zero where the page has no probe.
+EM_JS(void, js_safe_insets, (float* out), {
+    var probe = document.getElementById('safe-area');
+    var s = probe ? getComputedStyle(probe) : null;
+    var px = function(v) { var f = parseFloat(v); return isFinite(f) && f > 0 ? f : 0; };
+    var at = out >> 2;
+    HEAPF32[at] = s ? px(s.paddingLeft) : 0;
+    HEAPF32[at + 1] = s ? px(s.paddingRight) : 0;
+    HEAPF32[at + 2] = s ? px(s.paddingTop) : 0;
+    HEAPF32[at + 3] = s ? px(s.paddingBottom) : 0;
+});
+
 EM_JS(void, js_first_frame, (), {
     if (Module.onFirstFrame) Module.onFirstFrame();
 });
@@ -206,7 +220,8 @@ void FitCanvas(WebApp& a) {
     double ratio = std::clamp(emscripten_get_device_pixel_ratio(), 1.0, kMaxPixelRatio);
     int pw = std::max(1, static_cast<int>(std::lround(w * ratio)));
     int ph = std::max(1, static_cast<int>(std::lround(h * ratio)));
-    if (pw != a.engine.screenWidth || ph != a.engine.screenHeight || w != a.cssWidth || h != a.cssHeight) {
+    bool changed = pw != a.engine.screenWidth || ph != a.engine.screenHeight || w != a.cssWidth || h != a.cssHeight;
+    if (changed) {
         emscripten_set_canvas_element_size(kCanvas, pw, ph);
         a.engine.screenWidth = pw;
         a.engine.screenHeight = ph;
@@ -215,6 +230,14 @@ void FitCanvas(WebApp& a) {
     }
     a.pixelsPerCss = static_cast<float>(pw / w);
     a.input.browser.SetCanvasHeight(static_cast<float>(ph));
+    // The notch moves when the phone turns (the size changes then); a
+    // second look now and then catches insets that come a moment later.
+    if (changed || a.frames % 30 == 0) {
+        float css[4] = {};
+        js_safe_insets(css);
+        float k = a.pixelsPerCss;
+        a.engine.screenInsets = {css[0] * k, css[1] * k, css[2] * k, css[3] * k};
+    }
 }
 
 Vec2 CanvasPixels(long x, long y) {
@@ -447,7 +470,7 @@ EMSCRIPTEN_KEEPALIVE const char* tumble_camera() {
 EMSCRIPTEN_KEEPALIVE const char* tumble_widgets() {
     using namespace tumble;
     Engine& e = app->engine;
-    RectLayout layout(e.screenWidth, e.screenHeight);
+    RectLayout layout(e.screenWidth, e.screenHeight, e.screenInsets);
     nlohmann::json list = nlohmann::json::array();
     float k = app->pixelsPerCss;
     for (const PlacedWidget& p : layout.Place(e)) {

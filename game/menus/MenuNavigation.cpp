@@ -47,7 +47,8 @@ void MenuNavigation::Update() {
 
     const GameObject* scope = nullptr;
     std::function<void()> backOut;
-    if (auto* select = e.FindObjectOfType<LevelSelectMenuScript>()) {
+    LevelSelectMenuScript* select = e.FindObjectOfType<LevelSelectMenuScript>();
+    if (select) {
         back = back || in.GetKeyDown(Key::Escape);
         backOut = [select] { select->HomeButton(); };
         if (in.GetKeyDown(Key::PadLeftShoulder)) ClickIfShown(select->previousButton);
@@ -84,7 +85,15 @@ void MenuNavigation::Update() {
         backOut();
         return;
     }
+    Widget* before = focus_.focused();
     focus_.Update(e, scope, step);
+    // On the level select, a step left or right with nowhere to go on the
+    // page goes on to the page beside it; the focus then moves to the card
+    // nearest where it was.
+    if (select && before && focus_.focused() == before) {
+        if (step.step == FocusStep::Left) ClickIfShown(select->previousButton);
+        if (step.step == FocusStep::Right) ClickIfShown(select->nextButton);
+    }
 }
 
 MenuNavigation& AddMenuNavigation(Engine& engine) {

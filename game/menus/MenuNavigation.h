@@ -5,7 +5,8 @@
 // what the focus walks (platform/ui/widget_focus.h) and what backing out is:
 //   - main menu: its buttons; with the clear-progress warning shown, the
 //     warning (back: No); with the popup shown, the popup (back: close);
-//   - level select: its buttons (back: Home); the shoulders turn the page;
+//   - level select: its buttons (back: Home); the shoulders turn the page,
+//     and so does a step left or right at the page's edge;
 //   - a level: only while the restart warning (back: No), the completion
 //     panel or the pause panel (back: Resume) is shown; otherwise the pad
 //     plays and no focus is shown.

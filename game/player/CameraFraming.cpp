@@ -44,20 +44,23 @@ void CameraFraming::ShowWholeBoard() {
 
 FramingBand CameraFraming::BandFor(int width, int height) const {
     float w = static_cast<float>(std::max(width, 1)), h = static_cast<float>(std::max(height, 1));
-    float bottom = 0, top = h;
-    RectLayout layout(width, height);
+    // The bars sit inside the safe area; so does the board, side to side.
+    ScreenInsets insets = engine().screenInsets;
+    RectLayout layout(width, height, insets);
+    const ScreenRect& safe = layout.safeArea();
+    float bottom = safe.min.y, top = safe.max.y;
     for (const PlacedWidget& p : layout.Place(engine())) {
         if (p.object->name == "Top Bar") top = std::min(top, p.rect.min.y);
         if (p.object->name == "Bottom Bar") bottom = std::max(bottom, p.rect.max.y);
     }
     float m = marginShare * std::min(w, h);
-    if (top - bottom < 4 * m) {  // bars that leave no room: use the whole screen
-        bottom = 0;
-        top = h;
+    if (top - bottom < 4 * m) {  // bars that leave no room: use the whole safe area
+        bottom = safe.min.y;
+        top = safe.max.y;
     }
     FramingBand b;
-    b.left = -1 + 2 * m / w;
-    b.right = 1 - 2 * m / w;
+    b.left = -1 + 2 * (safe.min.x + m) / w;
+    b.right = -1 + 2 * (safe.max.x - m) / w;
     b.bottom = -1 + 2 * (bottom + m) / h;
     b.top = -1 + 2 * (top - m) / h;
     return b;

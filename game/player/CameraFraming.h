@@ -44,7 +44,8 @@ public:
     // Takes the board's corners afresh (they are taken on the first frame).
     void RefreshBoard();
 
-    // The band between the bars, less the margin, for a screen of this size.
+    // The band between the bars, less the margin, for a screen of this size
+    // with the engine's screen insets.
     FramingBand BandFor(int width, int height) const;
     // The camera position for the present rig, zoom and screen.
     Vec3 Placement(int width, int height) const;

@@ -7,6 +7,7 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/tilemap.h"
 #include "platform/ui/canvas_scaler.h"
+#include "platform/ui/landscape_placement.h"
 #include "platform/ui/widgets.h"
 
 #include <algorithm>
@@ -40,7 +41,15 @@ ComponentRegistry::ComponentRegistry() {
         .Field("center", &SphereCollider::center)
         .Field("radius", &SphereCollider::radius)
         .Field("enabled", &SphereCollider::enabled);
-    Add<CanvasScaler>("CanvasScaler").Field("matchShortSide", &CanvasScaler::matchShortSide);
+    Add<CanvasScaler>("CanvasScaler")
+        .Field("matchShortSide", &CanvasScaler::matchShortSide)
+        .Field("turnWithScreen", &CanvasScaler::turnWithScreen)
+        .Field("insideSafeArea", &CanvasScaler::insideSafeArea);
+    Add<LandscapePlacement>("LandscapePlacement")
+        .Field("anchorMin", &LandscapePlacement::anchorMin)
+        .Field("anchorMax", &LandscapePlacement::anchorMax)
+        .Field("offsetMin", &LandscapePlacement::offsetMin)
+        .Field("offsetMax", &LandscapePlacement::offsetMax);
     Add<MeshRenderer>("MeshRenderer")
         .Field("mesh", &MeshRenderer::meshName)
         .Field("castShadows", &MeshRenderer::castShadows)

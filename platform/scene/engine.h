@@ -23,6 +23,7 @@
 #include "platform/scene/template.h"
 #include "platform/storage/settings_store.h"
 #include "platform/tasks/scheduler.h"
+#include "platform/ui/screen_insets.h"
 
 #include <cstdint>
 #include <functional>
@@ -167,6 +168,7 @@ public:
     void SetQualityLevel(int level);
     int screenWidth = 720;
     int screenHeight = 1280;
+    ScreenInsets screenInsets;  // set by the page on a phone; none on the desktop
 
     // Hooks for the object model (called by GameObject).
     void OnShown(GameObject& object);

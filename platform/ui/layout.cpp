@@ -3,6 +3,7 @@
 #include "platform/scene/engine.h"
 #include "platform/scene/game_object.h"
 #include "platform/ui/canvas_scaler.h"
+#include "platform/ui/landscape_placement.h"
 #include "platform/ui/widgets.h"
 
 #include <algorithm>
@@ -19,17 +20,39 @@ float ShortSideScale(int screenWidth, int screenHeight) {
     return static_cast<float>(std::max(std::min(screenWidth, screenHeight), 1)) / kReferenceResolution.x;
 }
 
-ScreenRect PlaceRect(const Widget& widget, const ScreenRect& parent, float scale) {
-    Vec2 size = parent.max - parent.min;
-    ScreenRect r;
-    r.min = parent.min + widget.anchorMin * size + widget.offsetMin * scale;
-    r.max = parent.min + widget.anchorMax * size + widget.offsetMax * scale;
-    return r;
+float TurnedReferenceScale(int screenWidth, int screenHeight) {
+    if (screenWidth <= screenHeight) return ReferenceScale(screenWidth, screenHeight);
+    float w = static_cast<float>(std::max(screenWidth, 1));
+    float h = static_cast<float>(std::max(screenHeight, 1));
+    return std::min(w / kReferenceResolution.y, h / kReferenceResolution.x);
 }
 
-RectLayout::RectLayout(int screenWidth, int screenHeight)
+namespace {
+ScreenRect PlaceAnchored(Vec2 anchorMin, Vec2 anchorMax, Vec2 offsetMin, Vec2 offsetMax, const ScreenRect& parent, float scale) {
+    Vec2 size = parent.max - parent.min;
+    ScreenRect r;
+    r.min = parent.min + anchorMin * size + offsetMin * scale;
+    r.max = parent.min + anchorMax * size + offsetMax * scale;
+    return r;
+}
+}  // namespace
+
+ScreenRect PlaceRect(const Widget& widget, const ScreenRect& parent, float scale) {
+    return PlaceAnchored(widget.anchorMin, widget.anchorMax, widget.offsetMin, widget.offsetMax, parent, scale);
+}
+
+RectLayout::RectLayout(int screenWidth, int screenHeight, ScreenInsets insets)
     : screen_{{0, 0}, {static_cast<float>(std::max(screenWidth, 0)), static_cast<float>(std::max(screenHeight, 0))}},
-      scale_(ReferenceScale(screenWidth, screenHeight)) {}
+      scale_(ReferenceScale(screenWidth, screenHeight)) {
+    // Insets that are negative, or that together cover the screen, leave a
+    // safe area of at least a point in the middle.
+    float w = screen_.max.x, h = screen_.max.y;
+    float left = std::clamp(insets.left, 0.0f, w), right = std::clamp(insets.right, 0.0f, w);
+    float bottom = std::clamp(insets.bottom, 0.0f, h), top = std::clamp(insets.top, 0.0f, h);
+    if (left + right >= w) left = right = w * 0.5f;
+    if (bottom + top >= h) bottom = top = h * 0.5f;
+    safe_ = {{left, bottom}, {w - right, h - top}};
+}
 
 std::vector<PlacedWidget> RectLayout::Place(Engine& engine) const {
     std::vector<GameObject*> roots = engine.persistentScene().Roots();
@@ -49,12 +72,22 @@ std::vector<PlacedWidget> RectLayout::Place(const std::vector<GameObject*>& root
 
 void RectLayout::Visit(GameObject& object, const ScreenRect& parent, float scale, std::vector<PlacedWidget>& out) const {
     if (!object.activeSelf() || object.isMarkedForDestroy()) return;
-    if (const CanvasScaler* c = object.GetComponent<CanvasScaler>(); c && c->matchShortSide)
-        scale = ShortSideScale(static_cast<int>(screen_.max.x), static_cast<int>(screen_.max.y));
-    ScreenRect own = parent;
+    int width = static_cast<int>(screen_.max.x), height = static_cast<int>(screen_.max.y);
+    ScreenRect frame = parent;
+    if (const CanvasScaler* c = object.GetComponent<CanvasScaler>()) {
+        if (c->matchShortSide) scale = ShortSideScale(width, height);
+        if (c->turnWithScreen) scale = TurnedReferenceScale(width, height);
+        if (c->insideSafeArea) {
+            frame.min = glm::max(frame.min, safe_.min);
+            frame.max = glm::max(glm::min(frame.max, safe_.max), frame.min);
+        }
+    }
+    const LandscapePlacement* turned = width > height ? object.GetComponent<LandscapePlacement>() : nullptr;
+    ScreenRect own = frame;
     bool first = true;
     for (Widget* w : object.GetComponents<Widget>()) {
-        ScreenRect r = PlaceRect(*w, parent, scale);
+        ScreenRect r = turned ? PlaceAnchored(turned->anchorMin, turned->anchorMax, turned->offsetMin, turned->offsetMax, frame, scale)
+                              : PlaceRect(*w, frame, scale);
         // The first widget of an object is the frame its children sit in,
         // shown or not.
         if (first) own = r;

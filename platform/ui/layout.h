@@ -9,13 +9,15 @@
 // the smaller of width / 1080 and height / 1920, so a layout made for a
 // portrait phone also fits a landscape desktop window (and the other way
 // round) without leaving the screen. Font sizes scale the same way. A
-// CanvasScaler on an object puts its descendants on the short side's scale.
+// CanvasScaler on an object puts its descendants on a scale of its own, and
+// may keep them inside the safe area: the screen less its insets.
 //
 // Drawing order is scene order: roots in creation order, each object before
 // its children, children in order; what comes later is drawn on top and is
 // hit first.
 
 #include "platform/core/math.h"
+#include "platform/ui/screen_insets.h"
 
 #include <vector>
 
@@ -54,10 +56,12 @@ struct PlacedWidget {
 
 class RectLayout {
 public:
-    RectLayout(int screenWidth, int screenHeight);
+    RectLayout(int screenWidth, int screenHeight, ScreenInsets insets = {});
 
     float scale() const { return scale_; }
     const ScreenRect& screen() const { return screen_; }
+    // The screen less its insets (each inset held within the screen).
+    const ScreenRect& safeArea() const { return safe_; }
 
     // Every enabled widget of an active object, in drawing order: the
     // engine's persistent scene first, then the active scene.
@@ -86,6 +90,7 @@ private:
     void Visit(GameObject& object, const ScreenRect& parent, float scale, std::vector<PlacedWidget>& out) const;
 
     ScreenRect screen_;
+    ScreenRect safe_;
     float scale_ = 1;
 };
 

@@ -43,7 +43,7 @@ Vec2 DirectionOf(FocusStep s) {
 }  // namespace
 
 void WidgetFocus::Update(Engine& engine, const GameObject* scope, FocusInput input) {
-    RectLayout layout(engine.screenWidth, engine.screenHeight);
+    RectLayout layout(engine.screenWidth, engine.screenHeight, engine.screenInsets);
     Update(layout.Place(engine), scope, input);
 }
 

@@ -31,7 +31,7 @@ const PlacedWidget* Find(const std::vector<PlacedWidget>& placed, const Widget* 
 }  // namespace
 
 void WidgetPointer::Update(Engine& engine, const InputState& input) {
-    RectLayout layout(engine.screenWidth, engine.screenHeight);
+    RectLayout layout(engine.screenWidth, engine.screenHeight, engine.screenInsets);
     std::vector<PlacedWidget> placed = layout.Place(engine);
     Update(layout, placed, input);
 }

@@ -167,7 +167,9 @@ void WidgetPainter::PaintOpenList(const PlacedWidget& p, const RectLayout& layou
 }
 
 void WidgetPainter::Paint(Engine& engine, TextureCache& textures, int width, int height, const std::string& overlay) {
-    RectLayout layout(width, height);
+    // An off-screen picture (a preview) has no notch.
+    bool onScreen = width == engine.screenWidth && height == engine.screenHeight;
+    RectLayout layout(width, height, onScreen ? engine.screenInsets : ScreenInsets{});
     scale_ = layout.scale();
     std::vector<PlacedWidget> placed = layout.Place(engine);
     batch_.Begin(width, height, textures.white());

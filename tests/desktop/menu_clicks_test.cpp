@@ -1,8 +1,10 @@
 // The menus in a real window (run under Xvfb by ctest): a scripted pointer
 // clicks through main menu -> how to play -> settings -> start -> level
-// select -> level 1, in a desktop-shaped and a phone-shaped window. Each
-// screen is read back from the window, written to the shots folder for a
-// look, and checked where its widgets are.
+// select -> level 1, in a desktop-shaped window and phone-shaped ones both
+// ways up. Each screen is read back from the window, written to the shots
+// folder for a look, and checked where its widgets are; every control on
+// it is a thumb's size (48 pixels on its short side, one pixel per CSS
+// pixel) and on the screen.
 
 #include "desktop_boot.h"
 #include "game/level/GameController.h"
@@ -93,13 +95,29 @@ protected:
     // The rectangle the layout gives the first widget of type W on the object at `path`.
     template <class W>
     ScreenRect RectOf(GameObject* object) {
-        RectLayout layout(engine_.screenWidth, engine_.screenHeight);
+        RectLayout layout(engine_.screenWidth, engine_.screenHeight, engine_.screenInsets);
         for (const PlacedWidget& p : layout.Place(engine_))
             if (p.object == object && dynamic_cast<W*>(p.widget)) return p.rect;
         ADD_FAILURE() << "no placed widget on " << (object ? object->name : std::string("(none)"));
         return {};
     }
     ScreenRect ButtonRect(const std::string& path) { return RectOf<Button>(engine_.activeScene()->Find(path)); }
+
+    void ExpectThumbSizedControls() {
+        RectLayout layout(engine_.screenWidth, engine_.screenHeight, engine_.screenInsets);
+        const ScreenRect& screen = layout.safeArea();
+        int controls = 0;
+        for (const PlacedWidget& p : layout.Place(engine_)) {
+            if (!dynamic_cast<Button*>(p.widget) && !dynamic_cast<Slider*>(p.widget) && !dynamic_cast<Dropdown*>(p.widget))
+                continue;
+            ++controls;
+            EXPECT_GE(std::min(p.rect.width(), p.rect.height()), 48.0f) << p.object->name;
+            EXPECT_TRUE(p.rect.min.x >= screen.min.x && p.rect.max.x <= screen.max.x && p.rect.min.y >= screen.min.y &&
+                        p.rect.max.y <= screen.max.y)
+                << p.object->name << " leaves the screen";
+        }
+        EXPECT_GT(controls, 0);
+    }
 
     // A tap: down on the next frame, up on the one after.
     void Click(Vec2 at) {
@@ -159,6 +177,7 @@ TEST_P(MenuClicks, MenuToLevelSelectToLevelOne) {
     std::vector<Step> steps = {
         {in(0), [&] {
              ImageRgba img = Shot("menu");
+             ExpectThumbSizedControls();
              ScreenRect start = ButtonRect("UI/Start");
              // The card is white and its accent dot is the palette's green.
              EXPECT_TRUE(near(PixelAt(img, {start.max.x - start.width() * 0.1f, start.centre().y}), cardWhite, 0.08f));
@@ -170,6 +189,7 @@ TEST_P(MenuClicks, MenuToLevelSelectToLevelOne) {
          }},
         {shown("UI/Popup/Panel/Popup Text"), [&] {
              ImageRgba img = Shot("how-to-play");
+             ExpectThumbSizedControls();
              ScreenRect popup = RectOf<Image>(engine_.activeScene()->Find("UI/Popup/Panel"));
              // Dark type on the light panel, and the menu behind it dimmed.
              auto [light, dark] = LightAndDark(img, popup);
@@ -182,11 +202,13 @@ TEST_P(MenuClicks, MenuToLevelSelectToLevelOne) {
         {hidden("UI/Popup"), [&] { Click(ButtonRect("UI/Settings").centre()); }},
         {shown("UI/Popup/Panel/Settings"), [&] {
              Shot("settings");
+             ExpectThumbSizedControls();
              EXPECT_FALSE(engine_.activeScene()->Find("UI/Popup/Panel/Popup Text")->activeInHierarchy());
              Click(ButtonRect("UI/Popup/Panel/Settings/Clear Progress").centre());
          }},
         {shown("UI/Warning"), [&] {
              Shot("clear-warning");
+             ExpectThumbSizedControls();
              Click(ButtonRect("UI/Warning/Panel/No").centre());
          }},
         {hidden("UI/Warning"), [&] {
@@ -196,6 +218,7 @@ TEST_P(MenuClicks, MenuToLevelSelectToLevelOne) {
         {hidden("UI/Popup"), [&] { Click(ButtonRect("UI/Start").centre()); }},
         {in(1), [&] {
              ImageRgba img = Shot("level-select");
+             ExpectThumbSizedControls();
              LevelSelectionElementButtonScript* first = nullptr;
              LevelSelectionElementButtonScript* third = nullptr;
              for (auto* b : engine_.FindObjectsOfType<LevelSelectionElementButtonScript>()) {
@@ -288,7 +311,7 @@ TEST_P(MenuClicks, MenuToLevelSelectToLevelOne) {
     for (const std::string& s : shots_) std::printf("screenshot: %s\n", s.c_str());
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, MenuClicks, ::testing::Values(std::pair{1280, 720}, std::pair{540, 960}, std::pair{390, 844}),
+INSTANTIATE_TEST_SUITE_P(Windows, MenuClicks, ::testing::Values(std::pair{1280, 720}, std::pair{540, 960}, std::pair{390, 844}, std::pair{844, 390}),
                          [](const auto& window) { return std::to_string(window.param.first) + "x" + std::to_string(window.param.second); });
 
 }  // namespace

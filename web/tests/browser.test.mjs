@@ -241,6 +241,38 @@ test('the page fills the phone screen at full pixel density, both ways up', asyn
   await page.close();
 });
 
+// A phone's notch and home bar, as the page's env(safe-area-inset-*) would
+// give them (set on the probe the game reads): every control of the level
+// stays inside, a thumb's size, both ways up.
+test('the controls keep inside the safe area, both ways up', async () => {
+  const page = await open('?level=2');
+  const cases = [
+    { size: phone, inset: { top: 47, right: 0, bottom: 34, left: 0 } },
+    { size: { width: 844, height: 390 }, inset: { top: 0, right: 47, bottom: 21, left: 47 } },
+  ];
+  for (const { size, inset } of cases) {
+    await page.setViewportSize(size);
+    await page.evaluate((i) => {
+      const probe = document.getElementById('safe-area');
+      probe.style.padding = `${i.top}px ${i.right}px ${i.bottom}px ${i.left}px`;
+    }, inset);
+    await page.waitForFunction(([i, sz]) => {
+      const pause = Module.widgets().find((w) => w.name === 'Pause Button');
+      return pause && pause.top >= i.top - 0.5 && pause.left >= i.left - 0.5 && document.getElementById('canvas').clientWidth === sz.width;
+    }, [inset, size], { timeout: 10000 });
+    const buttons = (await page.evaluate(() => Module.widgets())).filter((w) => w.kind === 'button');
+    assert.ok(buttons.length >= 7, `buttons: ${buttons.map((w) => w.name).join(', ')}`);
+    for (const w of buttons) {
+      assert.ok(w.left >= inset.left - 0.5 && w.top >= inset.top - 0.5, `${w.name} under the notch at ${size.width}x${size.height}`);
+      assert.ok(w.left + w.width <= size.width - inset.right + 0.5 && w.top + w.height <= size.height - inset.bottom + 0.5,
+        `${w.name} under the home bar at ${size.width}x${size.height}`);
+      assert.ok(Math.min(w.width, w.height) >= 48, `${w.name} is ${w.width}x${w.height} CSS px`);
+    }
+  }
+  assert.deepEqual(page.problems, []);
+  await page.close();
+});
+
 test('from the menu to level 1 by taps; a swipe rolls the cube the way the keys do; rewind takes it back', async () => {
   const page = await open();
   await scene(page, 0);

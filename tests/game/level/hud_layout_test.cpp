@@ -18,8 +18,10 @@ using testing::LevelFixture;
 
 struct ScreenSize {
     int w, h;
+    ScreenInsets insets;  // a phone's notch and home bar, either way up
 };
-constexpr ScreenSize kSizes[] = {{390, 844}, {844, 390}, {540, 960}, {1280, 720}};
+constexpr ScreenSize kSizes[] = {
+    {390, 844, {0, 0, 47, 34}}, {844, 390, {47, 47, 0, 21}}, {540, 960, {}}, {1280, 720, {}}};
 
 bool Overlap(const ScreenRect& a, const ScreenRect& b) {
     return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
@@ -33,10 +35,11 @@ protected:
     void Open(ScreenSize s, int buildIndex = 2) {
         engine.screenWidth = s.w;
         engine.screenHeight = s.h;
+        engine.screenInsets = s.insets;
         LoadBuildIndex(buildIndex);
         Frames(3);
     }
-    std::vector<PlacedWidget> Placed() { return RectLayout(engine.screenWidth, engine.screenHeight).Place(engine); }
+    std::vector<PlacedWidget> Placed() { return RectLayout(engine.screenWidth, engine.screenHeight, engine.screenInsets).Place(engine); }
     const PlacedWidget* Named(const std::vector<PlacedWidget>& placed, const std::string& name) {
         for (const PlacedWidget& p : placed)
             if (p.object->name == name) return &p;
@@ -68,12 +71,12 @@ TEST_F(HudLayout, ControlsAreThumbSizedApartAndClearOfTheBars) {
         for (const PlacedWidget& p : placed)
             if (dynamic_cast<Button*>(p.widget)) controls.push_back(&p);
         ASSERT_GE(controls.size(), 7u);
-        ScreenRect screen{{0, 0}, {static_cast<float>(s.w), static_cast<float>(s.h)}};
+        ScreenRect screen = RectLayout(s.w, s.h, s.insets).safeArea();
         for (size_t i = 0; i < controls.size(); ++i) {
             const PlacedWidget& c = *controls[i];
             SCOPED_TRACE(c.object->name);
             EXPECT_GE(std::min(c.rect.width(), c.rect.height()), 48.0f);
-            EXPECT_TRUE(Inside(c.rect, screen));
+            EXPECT_TRUE(Inside(c.rect, screen)) << "outside the safe area";
             bool inBar = Inside(c.rect, top->rect) || Inside(c.rect, bottom->rect);
             EXPECT_TRUE(inBar || (!Overlap(c.rect, top->rect) && !Overlap(c.rect, bottom->rect)));
             for (size_t j = i + 1; j < controls.size(); ++j)
@@ -96,7 +99,7 @@ TEST_F(HudLayout, PanelControlsAreThumbSizedAndApart) {
             std::vector<PlacedWidget> placed = Placed();
             const PlacedWidget* box = Named(placed, panel);
             ASSERT_NE(box, nullptr);
-            ScreenRect screen{{0, 0}, {static_cast<float>(s.w), static_cast<float>(s.h)}};
+            ScreenRect screen = RectLayout(s.w, s.h, s.insets).safeArea();
             EXPECT_TRUE(Inside(box->rect, screen));
             std::vector<const PlacedWidget*> controls;
             for (const PlacedWidget& w : placed)

@@ -1,7 +1,7 @@
 // The menus with a gamepad only, through the scripted input's pad: from the
 // main menu into level 1, the settings popup (a slider and the colour
 // symbols list worked from the pad, B closing it), the level select's pages
-// on the shoulders, and a level's pause panel, whose buttons the pad works
+// on the shoulders and on the arrows at a page's edge, and a level's pause panel, whose buttons the pad works
 // without rolling or rewinding the cube.
 #include "support/level_fixture.h"
 
@@ -151,6 +151,36 @@ TEST_F(PadMenus, ShouldersTurnTheLevelSelectPagesAndBGoesHome) {
     Push(kB);
     Frame();
     EXPECT_EQ(engine.activeBuildIndex(), 0);
+}
+
+// The arrow keys walk the cards; at the page's edge a step goes on to the
+// page beside it, and stops at the first and the last page.
+TEST_F(PadMenus, ArrowsAtThePageEdgeTurnThePage) {
+    LoadBuildIndex(1);
+    Frame();
+    auto* select = engine.FindObjectOfType<LevelSelectMenuScript>();
+    ASSERT_TRUE(select);
+    auto pressUntilPage = [&](Key k, int page) {
+        int presses = 0;
+        while (select->shownLevelSet() != page && presses < 12) {
+            Press(k);
+            Frame();
+            ++presses;
+        }
+        return presses;
+    };
+    int presses = pressUntilPage(Key::RightArrow, 1);
+    EXPECT_EQ(select->shownLevelSet(), 1);
+    EXPECT_GE(presses, 3) << "the first press shows the focus, the next ones walk the page before it turns";
+    pressUntilPage(Key::RightArrow, 2);
+    EXPECT_EQ(select->shownLevelSet(), 2);
+    for (int i = 0; i < 6; ++i) Press(Key::RightArrow), Frame();
+    EXPECT_EQ(select->shownLevelSet(), 2) << "no page after the last";
+    EXPECT_NE(Focused(), "(none)");
+    pressUntilPage(Key::LeftArrow, 0);
+    EXPECT_EQ(select->shownLevelSet(), 0);
+    for (int i = 0; i < 6; ++i) Press(Key::LeftArrow), Frame();
+    EXPECT_EQ(select->shownLevelSet(), 0);
 }
 
 TEST_F(PadMenus, PausePanelTakesThePadFromThePlay) {

@@ -23,14 +23,17 @@ using testing::LevelFixture;
 
 struct ScreenSize {
     int w, h;
+    ScreenInsets insets;  // a phone's notch and home bar, either way up
 };
-constexpr ScreenSize kSizes[] = {{390, 844}, {844, 390}, {540, 960}, {1280, 720}};
+constexpr ScreenSize kSizes[] = {
+    {390, 844, {0, 0, 47, 34}}, {844, 390, {47, 47, 0, 21}}, {540, 960, {}}, {1280, 720, {}}};
 
 class CameraFramingTest : public LevelFixture {
 protected:
     void Open(int buildIndex, ScreenSize s) {
         engine.screenWidth = s.w;
         engine.screenHeight = s.h;
+        engine.screenInsets = s.insets;
         LoadBuildIndex(buildIndex);
         Frames(3);
     }
@@ -47,7 +50,7 @@ protected:
     std::pair<float, float> Between() {
         float bottom = 0, top = static_cast<float>(engine.screenHeight);
         bool sawTop = false, sawBottom = false;
-        for (const PlacedWidget& p : RectLayout(engine.screenWidth, engine.screenHeight).Place(engine)) {
+        for (const PlacedWidget& p : RectLayout(engine.screenWidth, engine.screenHeight, engine.screenInsets).Place(engine)) {
             if (p.object->name == "Top Bar") top = p.rect.min.y, sawTop = true;
             if (p.object->name == "Bottom Bar") bottom = p.rect.max.y, sawBottom = true;
         }
@@ -73,12 +76,15 @@ TEST_F(CameraFramingTest, EveryShippedLevelIsWholeBetweenTheBarsAtItsStart) {
                 minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
                 minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
             }
-            EXPECT_GE(minX, 0);
-            EXPECT_LE(maxX, static_cast<float>(s.w));
+            float left = s.insets.left, right = static_cast<float>(s.w) - s.insets.right;
+            EXPECT_GE(minX, left);
+            EXPECT_LE(maxX, right);
             EXPECT_GE(minY, bottom);
             EXPECT_LE(maxY, top);
+            EXPECT_LE(top, static_cast<float>(s.h) - s.insets.top) << "the top bar under the notch";
+            EXPECT_GE(bottom, s.insets.bottom) << "the bottom bar under the home bar";
             // Not a speck either: the board spans most of the band one way or the other.
-            float fill = std::max((maxX - minX) / static_cast<float>(s.w), (maxY - minY) / (top - bottom));
+            float fill = std::max((maxX - minX) / (right - left), (maxY - minY) / (top - bottom));
             EXPECT_GT(fill, 0.75f);
         }
 }

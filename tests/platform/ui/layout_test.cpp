@@ -1,6 +1,8 @@
-// Widget rectangles against the reference screen, hit-testing, drop-down
-// rows and slider positions.
+// Widget rectangles against the reference screen, the safe area and the
+// turned reference screen, hit-testing, drop-down rows and slider positions.
 #include "platform/scene/engine.h"
+#include "platform/ui/canvas_scaler.h"
+#include "platform/ui/landscape_placement.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/widgets.h"
 
@@ -114,6 +116,73 @@ TEST_F(LayoutTest, PortraitLayoutFitsLandscapeAndPortraitWindows) {
             EXPECT_LE(p.rect.max.y, static_cast<float>(h)) << w << "x" << h;
         }
     }
+}
+
+// A phone's notch and home bar: what is kept inside the safe area is placed
+// in the screen less the insets, the rest (a backdrop) on the whole screen.
+TEST_F(LayoutTest, InsideTheSafeAreaOnlyWhereAsked) {
+    GameObject& backdrop = engine.CreateObject("Backdrop");
+    AddWidget(backdrop, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    GameObject& ui = engine.CreateObject("UI");
+    ui.AddComponent<CanvasScaler>().insideSafeArea = true;
+    GameObject& bar = engine.CreateObject("Top Bar", &ui);
+    AddWidget(bar, {0, 1}, {1, 1}, {0, -100}, {0, 0});
+    GameObject& pause = engine.CreateObject("Pause", &bar);
+    AddWidget<Button>(pause, {0, 0}, {0, 1}, {0, 0}, {100, 0});
+
+    struct Case {
+        int w, h;
+        ScreenInsets insets;
+        ScreenRect safe;
+    } cases[] = {
+        {1080, 1920, {}, {{0, 0}, {1080, 1920}}},                          // a desktop window
+        {1080, 1920, {0, 0, 140, 100}, {{0, 100}, {1080, 1780}}},           // portrait notch
+        {1920, 1080, {140, 140, 0, 60}, {{140, 60}, {1780, 1080}}},         // landscape notch
+        {100, 100, {80, 80, -5, 200}, {{50, 50}, {50, 50}}},                // nonsense: a point in the middle
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h);
+        RectLayout layout(c.w, c.h, c.insets);
+        ExpectRect(layout.safeArea(), c.safe.min.x, c.safe.min.y, c.safe.max.x, c.safe.max.y);
+        auto placed = layout.Place(engine);
+        ASSERT_EQ(placed.size(), 3u);
+        ExpectRect(placed[0].rect, 0, 0, static_cast<float>(c.w), static_cast<float>(c.h));
+        EXPECT_FLOAT_EQ(placed[1].rect.max.y, c.safe.max.y);
+        EXPECT_FLOAT_EQ(placed[1].rect.min.x, c.safe.min.x);
+        EXPECT_FLOAT_EQ(placed[1].rect.max.x, c.safe.max.x);
+        EXPECT_FLOAT_EQ(placed[2].rect.min.x, c.safe.min.x);  // the bar's child follows it in
+    }
+}
+
+// A menu made for a portrait phone takes its landscape placement on a
+// screen wider than tall, on the turned reference screen (1920 x 1080).
+TEST_F(LayoutTest, TurnedReferenceScreenAndLandscapePlacement) {
+    EXPECT_FLOAT_EQ(TurnedReferenceScale(1080, 1920), 1.0f);
+    EXPECT_FLOAT_EQ(TurnedReferenceScale(1920, 1080), 1.0f);
+    EXPECT_FLOAT_EQ(TurnedReferenceScale(844, 390), 390.0f / 1080);
+    EXPECT_FLOAT_EQ(TurnedReferenceScale(1280, 720), 1280.0f / 1920);
+    EXPECT_FLOAT_EQ(TurnedReferenceScale(1000, 1000), 1000.0f / 1920);  // square: the portrait reference
+
+    GameObject& ui = engine.CreateObject("UI");
+    ui.AddComponent<CanvasScaler>().turnWithScreen = true;
+    GameObject& start = engine.CreateObject("Start", &ui);
+    AddWidget<Button>(start, {0.5f, 0.5f}, {0.5f, 0.5f}, {-300, 100}, {300, 250});
+    LandscapePlacement& turned = start.AddComponent<LandscapePlacement>();
+    turned.anchorMin = turned.anchorMax = {0.5f, 0.5f};
+    turned.offsetMin = {60, -75};
+    turned.offsetMax = {660, 75};
+
+    RectLayout portrait(540, 960);
+    auto placed = portrait.Place(engine);
+    ASSERT_EQ(placed.size(), 1u);
+    ExpectRect(placed[0].rect, 120, 530, 420, 605);
+    EXPECT_FLOAT_EQ(placed[0].scale, 0.5f);
+
+    RectLayout landscape(960, 540);
+    placed = landscape.Place(engine);
+    ASSERT_EQ(placed.size(), 1u);
+    ExpectRect(placed[0].rect, 510, 232.5f, 810, 307.5f);
+    EXPECT_FLOAT_EQ(placed[0].scale, 0.5f);
 }
 
 TEST_F(LayoutTest, HitTestTakesTheTopmostWidgetThatTakesHits) {
