@@ -3,6 +3,7 @@
 #include "game/assist/AssistScript.h"
 #include "game/devices/ColourGlyphs.h"
 #include "game/level/SoundScript.h"
+#include "game/menus/HowToPlayScript.h"
 #include "game/persistence/SaveController.h"
 #include "game/player/PlayerScript.h"
 #include "platform/scene/engine.h"
@@ -101,9 +102,17 @@ void MenuScript::OnStartButton() {
     engine().LoadScene(1);
 }
 
-void MenuScript::OnHowToPlayButton() { DisplayPopupMessage(howToPlayTextFile.text); }
+void MenuScript::OnHowToPlayButton() {
+    DisplayPopupMessage(howToPlayTextFile.text);
+    Show(howToPlayControls, true);
+    if (howToPlayControls)
+        if (auto* h = howToPlayControls->GetComponent<HowToPlayScript>()) h->ShowControlsFor(engine().input.device);
+}
 
-void MenuScript::OnCreditsButton() { DisplayPopupMessage(creditsTextFile.text); }
+void MenuScript::OnCreditsButton() {
+    DisplayPopupMessage(creditsTextFile.text);
+    Show(howToPlayControls, false);
+}
 
 void MenuScript::DisplayPopupMessage(const std::string& message) {
     // 1.
@@ -118,6 +127,7 @@ void MenuScript::DisplayPopupMessage(const std::string& message) {
 }
 
 void MenuScript::OnSettingsButton() {
+    Show(howToPlayControls, false);
     Show(popupMessageObject, true);
     if (popupText) popupText->gameObject().SetActive(false);
     Show(settingsObject, true);

@@ -50,6 +50,9 @@ public:
     // "Continue": straight into the level to play next, shown once there is progress.
     Ref<GameObject> continueButton;
     Ref<Text> continueLabel;
+    // Shown with the how-to-play text only: the controls of the device in
+    // hand, with tabs for the others (HowToPlayScript).
+    Ref<GameObject> howToPlayControls;
 
     void Start() override;
     const MethodTable& Methods() const override;

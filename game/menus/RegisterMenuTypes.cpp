@@ -1,3 +1,4 @@
+#include "game/menus/HowToPlayScript.h"
 #include "game/menus/LevelSelectMenuScript.h"
 #include "game/menus/LevelSelectionElementButtonScript.h"
 #include "game/menus/MenuNavigation.h"
@@ -22,7 +23,17 @@ void RegisterMenuTypes(ComponentRegistry& r) {
         .Field("hintsDropdown", &MenuScript::hintsDropdown)
         .Field("effectsSlider", &MenuScript::effectsSlider)
         .Field("continueButton", &MenuScript::continueButton)
-        .Field("continueLabel", &MenuScript::continueLabel);
+        .Field("continueLabel", &MenuScript::continueLabel)
+        .Field("howToPlayControls", &MenuScript::howToPlayControls);
+    r.Add<HowToPlayScript>("HowToPlayScript")
+        .Field("touchTab", &HowToPlayScript::touchTab)
+        .Field("keysTab", &HowToPlayScript::keysTab)
+        .Field("gamepadTab", &HowToPlayScript::gamepadTab)
+        .Field("touchControls", &HowToPlayScript::touchControls)
+        .Field("keysControls", &HowToPlayScript::keysControls)
+        .Field("gamepadControls", &HowToPlayScript::gamepadControls)
+        .Field("chosenColor", &HowToPlayScript::chosenColor)
+        .Field("otherColor", &HowToPlayScript::otherColor);
     r.Add<LevelSelectMenuScript>("LevelSelectMenuScript")
         .Field("canvas", &LevelSelectMenuScript::canvas)
         .Field("levelSets", &LevelSelectMenuScript::levelSets)

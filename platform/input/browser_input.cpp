@@ -97,12 +97,16 @@ void BrowserInput::End(long id, Vec2 gamePosition, bool canceled) {
     t->canceled = canceled;
 }
 
-void BrowserInput::TouchStart(long id, Vec2 position) { Start(id, ToGame(position)); }
+void BrowserInput::TouchStart(long id, Vec2 position) {
+    device_ = InputDevice::Touch;
+    Start(id, ToGame(position));
+}
 void BrowserInput::TouchMove(long id, Vec2 position) { Move(id, ToGame(position)); }
 void BrowserInput::TouchEnd(long id, Vec2 position) { End(id, ToGame(position), false); }
 void BrowserInput::TouchCancel(long id) { End(id, {0, 0}, true); }
 
 void BrowserInput::MouseDown(int button, Vec2 position) {
+    device_ = InputDevice::KeysAndMouse;
     mouse_ = ToGame(position);
     if (button == 0 && !leftDown_) {
         leftDown_ = true;
@@ -135,7 +139,10 @@ void BrowserInput::MouseUp(int button, Vec2 position) {
     }
 }
 
-void BrowserInput::Wheel(float deltaY) { wheelPending_ += deltaY; }
+void BrowserInput::Wheel(float deltaY) {
+    device_ = InputDevice::KeysAndMouse;
+    wheelPending_ += deltaY;
+}
 
 void BrowserInput::StepPinch() {
     if (wheelPending_ != 0) {
@@ -164,6 +171,7 @@ void BrowserInput::StepPinch() {
 }
 
 void BrowserInput::KeyDown(Key key) {
+    device_ = InputDevice::KeysAndMouse;
     auto k = static_cast<size_t>(key);
     if (!held_[k]) pressed_[k] = true;
     held_[k] = true;
@@ -230,7 +238,9 @@ void BrowserInput::Poll(InputState& state) {
         state.pointer = mouse_;
         state.pointerDown = state.pointerUp = state.pointerHeld = false;
     }
+    state.device = device_;
     padInput_.Apply(pad_, padCentre_, state);
+    device_ = state.device;
 }
 
 }  // namespace tumble

@@ -103,6 +103,8 @@ private:
     GamepadState pad_;
     Vec2 padCentre_{0, 0};
     GamepadInput padInput_;
+    // A phone's until a key, click or wheel says otherwise.
+    InputDevice device_ = InputDevice::Touch;
 };
 
 }  // namespace tumble

@@ -110,12 +110,15 @@ GamepadControls ReadGamepad(const GamepadState& pad, const GamepadControls& befo
 
 void GamepadInput::Apply(const GamepadState& pad, Vec2 centre, InputState& state) {
     GamepadControls now = ReadGamepad(pad, before_);
+    bool used = now.turn != 0 || now.zoom != 0;
     for (size_t k = 0; k < now.held.size(); ++k) {
         if (!now.held[k]) continue;
         state.held[k] = true;
         if (!before_.held[k]) state.down[k] = true;
+        used = true;
     }
     before_ = now;
+    if (used) state.device = InputDevice::Gamepad;
 
     constexpr int kIds[2] = {8, 9};  // apart from the mouse's fingers
     bool wanted = now.turn != 0 || now.zoom != 0;

@@ -60,7 +60,8 @@ GamepadControls ReadGamepad(const GamepadState& pad, const GamepadControls& befo
 // Adds a pad to each frame's input: its keys are held while held and down
 // on the frame they start; its turn and zoom move two fingers of their own
 // around `centre` (pixels). The fingers give way to touches already in the
-// frame (a mouse drag): they are dropped and begin again afterwards.
+// frame (a mouse drag): they are dropped and begin again afterwards. A pad
+// in use makes the gamepad the frame's device.
 class GamepadInput {
 public:
     void Apply(const GamepadState& pad, Vec2 centre, InputState& state);

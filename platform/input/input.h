@@ -22,6 +22,11 @@ enum class Key {
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
+// What the player has in hand: the kind of device used last (a touch
+// screen, keys and a mouse, or a gamepad). Screens that explain the
+// controls speak of these.
+enum class InputDevice { Touch, KeysAndMouse, Gamepad };
+
 struct Touch {
     int fingerId = 0;
     TouchPhase phase = TouchPhase::Began;
@@ -37,6 +42,8 @@ struct InputState {
     // this frame / held / released this frame.
     Vec2 pointer{-1, -1};
     bool pointerDown = false, pointerHeld = false, pointerUp = false;
+    // Kept from frame to frame by the source; a script's is a touch screen.
+    InputDevice device = InputDevice::Touch;
 
     bool GetKeyDown(Key k) const { return down[static_cast<size_t>(k)]; }
     bool GetKey(Key k) const { return held[static_cast<size_t>(k)]; }

@@ -110,6 +110,7 @@ void WindowInput::Poll(InputState& state) {
     bool liftPinch = gesture_ == Gesture::Pinch &&
                      std::any_of(events_.begin(), events_.end(), [](const Event& e) { return e.kind == EventKind::Button && e.press; });
     if (liftPinch) leftChanged = rightChanged = true;
+    bool keysOrMouse = std::any_of(events_.begin(), events_.end(), [](const Event& e) { return e.kind != EventKind::FocusLost; });
     std::deque<Event> later;
     while (!events_.empty()) {
         Event e = events_.front();
@@ -161,6 +162,8 @@ void WindowInput::Poll(InputState& state) {
     bool focused = glfwGetWindowAttrib(window_, GLFW_FOCUSED) == GLFW_TRUE;
     int fw = 1, fh = 1;
     glfwGetFramebufferSize(window_, &fw, &fh);
+    // Keys and the mouse, until a pad is used; back at the next key or click.
+    if (keysOrMouse || state.device == InputDevice::Touch) state.device = InputDevice::KeysAndMouse;
     gamepad_.Apply(focused ? ReadGlfwGamepads() : GamepadState{}, {static_cast<float>(fw) * 0.5f, static_cast<float>(fh) * 0.5f},
                    state);
 }

@@ -1,11 +1,13 @@
 // The main menu on the shipped menu scene: defaults, the volume across a
-// re-entry, clearing all progress (yes and no), the popup's panels, the
-// quality list, and text resources named in scene files.
+// re-entry, clearing all progress (yes and no), the popup's panels, How to
+// play's controls for the device in hand, the quality list, and text
+// resources named in scene files.
 #include "support/level_fixture.h"
 
 #include "game/assist/AssistScript.h"
 #include "game/devices/ColourGlyphs.h"
 #include "game/level/LevelState.h"
+#include "game/menus/HowToPlayScript.h"
 #include "game/menus/LevelSelectionElementButtonScript.h"
 #include "game/menus/MenuScript.h"
 #include "game/persistence/SaveController.h"
@@ -200,6 +202,53 @@ TEST_F(MainMenu, ThePopupShowsOneThingAtATime) {
     ASSERT_TRUE(ReadFile(engine.contentDir + "/text/credits.txt", credits));
     EXPECT_EQ(m.creditsTextFile.text, credits);
     EXPECT_NE(m.howToPlayTextFile.text.find("Rewind"), std::string::npos);
+}
+
+// How to play tells the controls of the device in hand, and its tabs
+// reach the others; the controls go with the how-to-play text only.
+TEST_F(MainMenu, HowToPlayShowsTheControlsOfTheDeviceInHand) {
+    EnterMenu();
+    MenuScript& m = Menu();
+    ASSERT_TRUE(m.howToPlayControls);
+    auto* h = m.howToPlayControls->GetComponent<HowToPlayScript>();
+    ASSERT_TRUE(h);
+    auto shownPane = [&] {
+        std::string which;
+        for (const Ref<GameObject>* o : {&h->touchControls, &h->keysControls, &h->gamepadControls})
+            if (Shown(*o)) which += (*o)->name;
+        return which;
+    };
+    struct Case {
+        InputDevice device;
+        const char* pane;
+        Button* tab;
+    } cases[] = {{InputDevice::Touch, "Touch Controls", h->touchTab.Get()},
+                 {InputDevice::KeysAndMouse, "Keys Controls", h->keysTab.Get()},
+                 {InputDevice::Gamepad, "Gamepad Controls", h->gamepadTab.Get()}};
+    for (const Case& c : cases) {
+        engine.input.device = c.device;
+        m.OnHowToPlayButton();
+        EXPECT_EQ(shownPane(), c.pane);
+        ASSERT_TRUE(c.tab);
+        EXPECT_TRUE(c.tab->color == h->chosenColor) << c.pane;
+        m.OnXButton();
+    }
+    // A tab shows its device's controls, whatever the device in hand.
+    engine.input.device = InputDevice::Touch;
+    m.OnHowToPlayButton();
+    h->gamepadTab->Click();
+    Frame();
+    EXPECT_EQ(shownPane(), "Gamepad Controls");
+    EXPECT_TRUE(h->touchTab->color == h->otherColor);
+    Text* padText = h->gamepadControls->GetComponent<Text>();
+    ASSERT_TRUE(padText);
+    EXPECT_NE(padText->text.find("B rewinds"), std::string::npos);
+
+    m.OnCreditsButton();
+    EXPECT_FALSE(Shown(m.howToPlayControls));
+    m.OnHowToPlayButton();
+    m.OnSettingsButton();
+    EXPECT_FALSE(Shown(m.howToPlayControls));
 }
 
 TEST_F(MainMenu, StartResetsThePlayersFlagsAndGoesToTheLevelSelect) {

@@ -221,5 +221,24 @@ TEST_F(BrowserInputTest, PadsReachTheFrameAsKeys) {
     EXPECT_FALSE(s.GetKey(Key::D));
 }
 
+// The device in hand follows the last one used: a phone's touch screen
+// until a key, click or wheel, a pad once it is pushed, and back again.
+TEST_F(BrowserInputTest, TheDeviceInUseIsTheOneUsedLast) {
+    EXPECT_EQ(Next().device, InputDevice::Touch);
+    input.KeyDown(Key::W);
+    input.KeyUp(Key::W);
+    EXPECT_EQ(Next().device, InputDevice::KeysAndMouse);
+    std::vector<float> south(17, 0.0f);
+    south[0] = 1;
+    input.SetGamepads({BrowserInput::GamepadFromStandard(south, {})}, {360, 640});
+    EXPECT_EQ(Next().device, InputDevice::Gamepad);
+    input.SetGamepads({BrowserInput::GamepadFromStandard(std::vector<float>(17, 0.0f), {})}, {360, 640});
+    EXPECT_EQ(Next().device, InputDevice::Gamepad) << "a pad at rest changes nothing";
+    input.TouchStart(1, {100, 100});
+    EXPECT_EQ(Next().device, InputDevice::Touch);
+    input.MouseDown(0, {10, 10});
+    EXPECT_EQ(Next().device, InputDevice::KeysAndMouse);
+}
+
 }  // namespace
 }  // namespace tumble
