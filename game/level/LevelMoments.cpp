@@ -6,6 +6,7 @@
 #include "game/player/PlayerScript.h"
 #include "platform/data/content_loader.h"
 #include "platform/scene/engine.h"
+#include "platform/ui/canvas_scaler.h"
 
 #include <cmath>
 #include <exception>
@@ -114,9 +115,25 @@ void LevelMoments::LateUpdate() {
             stars_.push_back(s);
             s->SetActive(false);
         }
+        if (game_->completePanel) {
+            std::vector<Widget*> widgets = game_->completePanel->GetComponents<Widget>();
+            panel_ = widgets.empty() ? nullptr : widgets.front();
+            if (panel_) panelMin_ = panel_->offsetMin, panelMax_ = panel_->offsetMax;
+        }
+    }
+    if (sawWin_) sinceWin_ += dt;
+    if (panel_) {
+        // Out of sight below the screen (in this UI's reference pixels),
+        // then up into its place with an ease-out.
+        float scale = ShortSideScale(engine().screenWidth, engine().screenHeight);
+        float drop = static_cast<float>(engine().screenHeight) / scale + (panelMax_.y - panelMin_.y);
+        float t = std::clamp((sinceWin_ - panelHold) / std::max(panelSlide, 1e-3f), 0.0f, 1.0f);
+        float away = (1 - t) * (1 - t) * drop;
+        panel_->offsetMin = {panelMin_.x, panelMin_.y - away};
+        panel_->offsetMax = {panelMax_.x, panelMax_.y - away};
+        if (t >= 1) panel_ = nullptr;
     }
     if (sawWin_ && !stars_.empty()) {
-        sinceWin_ += dt;
         for (size_t i = 0; i < stars_.size(); ++i)
             if (!stars_[i]->activeSelf() && sinceWin_ >= firstStarDelay + starInterval * static_cast<float>(i))
                 stars_[i]->SetActive(true);

@@ -10,8 +10,10 @@
 //   "Moment Text"  what happened when the cube left the board or was
 //                  knocked out by a spike, while it is out (Rewind pulses);
 //                  "Saved" for a moment after a save.
-// On the win, the completion panel's three stars come up one by one (each
-// as its sound plays, see SoundScript), earned or not.
+// On the win, the completion panel (shown on the frame of the win) waits
+// below the screen while the cube arrives on the goal, slides up, and its
+// three stars come up one by one (each as its sound plays, see
+// SoundScript), earned or not.
 // Reads only what the level shows anyone; changes no rule.
 
 #include "platform/core/math.h"
@@ -31,6 +33,8 @@ public:
     float savedSeconds = 1.5f;
     float firstStarDelay = 0.7f;  // as SoundScript's, so each star comes with its sound
     float starInterval = 0.4f;
+    float panelHold = 0.3f;   // the completion panel waits while the cube arrives,
+    float panelSlide = 0.35f; // then slides up, before the first star
 
     void Start() override;
     void LateUpdate() override;
@@ -58,6 +62,8 @@ private:
     bool sawWin_ = false;
     float sinceWin_ = 0;
     std::vector<GameObject*> stars_;
+    Widget* panel_ = nullptr;
+    Vec2 panelMin_{0, 0}, panelMax_{0, 0};
 };
 
 }  // namespace tumble

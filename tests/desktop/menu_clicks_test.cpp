@@ -275,8 +275,10 @@ TEST_P(MenuClicks, MenuToLevelSelectToLevelOne) {
              for (size_t i = 0; i < 4; ++i) script_.PressKey(moves[i], 30 * i);
          }},
         {[this] {
+             // Won, and the panel up in its place with its first star.
              GameObject* c = engine_.FindWithTag("GameController");
-             return c && c->GetComponent<GameController>()->isWin;
+             GameObject* star = engine_.activeScene()->Find("Level/UI/Complete Panel/Stars/Star 1");
+             return c && c->GetComponent<GameController>()->isWin && star && star->activeSelf();
          },
          [&] {
              Shot("win");

@@ -159,6 +159,35 @@ TEST_F(HudLayout, StarsComeUpOneByOne) {
     EXPECT_EQ(shownStars(), 3);
 }
 
+// The win: the completion panel is shown on the frame of the win but waits
+// below the screen while the cube arrives, then comes up into its place
+// before the first star.
+TEST_F(HudLayout, TheCompletionPanelComesUpOnceTheCubeHasArrived) {
+    Open(kSizes[0]);
+    Play("WWD");
+    input.PressKey(Key::W);
+    for (int i = 0; i < 120 && !Controller().isWin; ++i) Frame();
+    ASSERT_TRUE(Controller().isWin);
+    EXPECT_TRUE(Find("Level/UI/Complete Panel")->activeSelf()) << "shown on the frame of the win";
+    Frame();
+    auto panelRect = [&] {
+        std::vector<PlacedWidget> placed = Placed();
+        const PlacedWidget* p = Named(placed, "Complete Panel");
+        return p ? p->rect : ScreenRect{};
+    };
+    EXPECT_LE(panelRect().max.y, 0.0f) << "out of sight while the cube arrives";
+    Seconds(0.4f);
+    ScreenRect rising = panelRect();
+    Seconds(0.3f);
+    ScreenRect settled = panelRect();
+    EXPECT_LT(rising.max.y, settled.max.y);
+    EXPECT_TRUE(Inside(settled, RectLayout(kSizes[0].w, kSizes[0].h, kSizes[0].insets).safeArea()));
+    Seconds(1);
+    ScreenRect later = panelRect();
+    EXPECT_FLOAT_EQ(later.min.y, settled.min.y) << "at rest in its place";
+    EXPECT_FLOAT_EQ(later.max.y, settled.max.y);
+}
+
 TEST_F(HudLayout, UnderAPanelTheHudIsInertAndCoveredByTheScrim) {
     Open(kSizes[0]);
     Controller().PauseButton();
