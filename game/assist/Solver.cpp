@@ -1,5 +1,6 @@
 #include "game/assist/Solver.h"
 
+#include "game/board/ButtonScript.h"
 #include "game/board/CollapseScript.h"
 #include "game/board/MoveableScript.h"
 #include "game/board/PathMapTo3D.h"
@@ -153,7 +154,10 @@ std::string CompactKey(Engine& engine) {
                 // As the dump holds it: a float widened to a double.
                 w.Put<double>(static_cast<double>(m->transform().eulerAngles().y));
             }
-            w.Put<int32_t>(m->colorCon ? m->colorCon->thisColorIndex : 0);
+            // A block a snapshot just put back finds its colour's carrier at its
+            // first frame; the carrier holds the colour already.
+            const ColorController* colour = m->colorCon ? m->colorCon : m->gameObject().GetComponent<ColorController>();
+            w.Put<int32_t>(colour ? colour->thisColorIndex : 0);
             w.Flag(m->stillMoving);
         }
         std::vector<TubeScript*> tubes = engine.FindObjectsOfType<TubeScript>();
@@ -173,6 +177,12 @@ std::string CompactKey(Engine& engine) {
         for (CollapseScript* c : tiles) {
             w.Cell(GameController::RoundedVectorInt(c->OriginalPosition()));
             w.Flag(c->Fallen());
+        }
+        std::vector<ButtonScript*> buttons = engine.FindObjectsOfType<ButtonScript>();
+        w.Put<uint32_t>(static_cast<uint32_t>(buttons.size()));
+        for (ButtonScript* b : buttons) {
+            w.Text(b->gameObject().name);
+            w.Flag(b->used());
         }
     }
     std::vector<TeleportScript*> teleporters = engine.FindObjectsOfType<TeleportScript>();
@@ -256,8 +266,8 @@ void Solver::Begin(int buildIndex, std::string startMoves, SolveLimits limits) {
     driver_.reset();
     pending_ = Pending::None;
     at_ = -1;
-    target_ = -1;
-    byRewind_ = false;
+    snapshots_.clear();
+    snapshotting_ = false;
     best_ = Best{};
     classified_ = false;
     frameSeconds_ = kGameFrame;
@@ -315,19 +325,20 @@ bool Solver::StepRun(Clock::time_point deadline, bool bounded) {
         // would only cost frames. Neither does anyone save there.
         for (SoundScript* sound : e.FindObjectsOfType<SoundScript>()) sound->enabled = false;
         for (CameraFraming* framing : e.FindObjectsOfType<CameraFraming>()) framing->enabled = false;
-        for (SaveScript* save : e.FindObjectsOfType<SaveScript>()) save->enabled = false;
+        // (The search takes its own snapshots through the save glue, so the
+        // glue knows its level without its Start.)
+        for (SaveScript* save : e.FindObjectsOfType<SaveScript>()) {
+            save->enabled = false;
+            save->game = Controller(e);
+        }
         if (!classified_) {
             classified_ = true;
-            // Where the way back by rewinds is not the way the moves came, every
-            // state is replayed from a load: a teleporter pad re-arms when a
-            // collider leaves it, which a rewind's jump back does not do as the
-            // roll did; bullets fly on the clock, which rewinds put forward;
-            // and a tube's launch is no step of its own to rewind. Bullets also
-            // hit what they hit frame by frame: with them, the game's own step.
+            // Bullets hit what they hit frame by frame: with them, the game's own
+            // step, and every state replayed from a load (a level put back with
+            // its bullets in flight has parted from the replay of its moves).
             const bool bullets = !e.FindObjectsOfType<BulletSpawnerScript>().empty();
-            byRewind_ = method_ == Method::Step && !bullets && e.FindObjectsOfType<TeleportScript>().empty() &&
-                        e.FindObjectsOfType<TubeScript>().empty();
             frameSeconds_ = method_ == Method::Step && !bullets ? kCoarseFrame : kGameFrame;
+            snapshotting_ = method_ == Method::Step && !bullets;
         }
         // The level's detectors see what stands next to the cube only after
         // its second frame, though it counts as at rest before: the player
@@ -366,11 +377,6 @@ bool Solver::Won() const {
 
 std::string Solver::Key() { return method_ == Method::Replay ? SolverStateKeyJson(*engine_) : SolverStateKey(*engine_); }
 
-int32_t Solver::HistoryLength() {
-    GameController* gc = Controller(*engine_);
-    return gc && gc->play ? static_cast<int32_t>(gc->play->moveHistory.size()) : 0;
-}
-
 std::string Solver::PathOf(int32_t node) const {
     std::string path;
     for (int32_t n = node; n >= 0 && nodes_[static_cast<size_t>(n)].parent >= 0; n = nodes_[static_cast<size_t>(n)].parent)
@@ -380,19 +386,38 @@ std::string Solver::PathOf(int32_t node) const {
 }
 
 Solver::Node Solver::Here(int32_t parent, char letter, int32_t depth, const std::string* key) {
-    return Node{parent, letter, depth, HistoryLength(), key, PlayerScript::justFell};
+    return Node{parent, letter, depth, key};
 }
 
-bool Solver::Arrived(int32_t node) {
-    const Node& n = nodes_[static_cast<size_t>(node)];
-    if (Key() == *n.key) return true;
-    // A rewind leaves the player's teleport detection off, where the moves
-    // there left it on. At rest only a teleporter (none here, see
-    // byRewind_) reads it, and the next move sets it afresh: put back, the
-    // state is the one the moves there left.
-    if (PlayerScript::detectTeleports) return false;
-    PlayerScript::detectTeleports = true;
-    return Key() == *n.key;
+std::unique_ptr<Solver::Snapshot> Solver::TakeSnapshot() {
+    // Only a level at rest comes back exactly (a cube falling for good, or a
+    // run that ran out of patience, is replayed instead).
+    GameController* gc = Controller(*engine_);
+    if (!snapshotting_ || !gc || !gc->play || !gc->save || PlayerScript::isFall || !LevelAtRest(*engine_)) return nullptr;
+    auto snap = std::make_unique<Snapshot>();
+    gc->save->Capture(snap->info, snap->sidecar);
+    snap->detectTeleports = PlayerScript::detectTeleports;
+    snap->restrictAllInput = PlayerScript::restrictAllInput;
+    snap->allowRotate = PlayerScript::allowRotate;
+    snap->allowRewind = gc->allowRewind;
+    return snap;
+}
+
+bool Solver::RestoreSnapshot(int32_t node) {
+    const Snapshot* snap = static_cast<size_t>(node) < snapshots_.size() ? snapshots_[static_cast<size_t>(node)].get() : nullptr;
+    GameController* gc = Controller(*engine_);
+    if (!snap || !gc || !gc->save) return false;
+    gc->save->Restore(snap->info, snap->sidecar);
+    // What a load leaves to the pause and its cooldown, and what every move
+    // sets afresh: as they stood.
+    PlayerScript::detectTeleports = snap->detectTeleports;
+    PlayerScript::restrictAllInput = snap->restrictAllInput;
+    PlayerScript::allowRotate = snap->allowRotate;
+    gc->allowRewind = snap->allowRewind;
+    *input_ = ScriptedInput{};
+    if (Key() == *nodes_[static_cast<size_t>(node)].key) return true;
+    ++result_.mismatches;
+    return false;
 }
 
 int32_t Solver::GoalRemaining(const std::string& key) const {
@@ -410,43 +435,6 @@ void Solver::Solved(int32_t parent, char letter, int32_t joinedRemaining) {
     result_.joined = joinedRemaining > 0;
     result_.joinedRemaining = joinedRemaining;
     Finish(SolveResult::Outcome::Solved);
-}
-
-void Solver::TravelTo(int32_t node) {
-    target_ = node;
-    const Node& t = nodes_[static_cast<size_t>(node)];
-    auto reload = [&] { StartRun(true, start_ + PathOf(node), Pending::Reload); };
-    if (at_ < 0) return reload();
-    // Up from where the engine stands to the common ancestor, a rewind a
-    // move (only where each move added one step to the player's history),
-    // then down the letters to the state wanted.
-    int32_t a = at_, b = node;
-    int ups = 0;
-    bool rewindable = true;
-    std::string down;
-    auto up = [&](int32_t& n) {
-        const Node& x = nodes_[static_cast<size_t>(n)];
-        n = x.parent;
-        return x;
-    };
-    while (nodes_[static_cast<size_t>(a)].depth > nodes_[static_cast<size_t>(b)].depth) {
-        const Node& x = up(a);
-        rewindable &= x.history == nodes_[static_cast<size_t>(a)].history + 1;
-        ++ups;
-    }
-    while (nodes_[static_cast<size_t>(b)].depth > nodes_[static_cast<size_t>(a)].depth) down.push_back(up(b).letter);
-    while (a != b) {
-        const Node& x = up(a);
-        rewindable &= x.history == nodes_[static_cast<size_t>(a)].history + 1;
-        ++ups;
-        down.push_back(up(b).letter);
-    }
-    std::reverse(down.begin(), down.end());
-    // A rewind costs about what a move does; a load about two moves.
-    // A rewind's own move clears the flag of a fall just landed: a state with it set is reached moving forward.
-    if (down.empty() && t.justFell) rewindable = false;
-    if (!rewindable || ups + static_cast<int>(down.size()) > t.depth + static_cast<int>(start_.size()) + 2) return reload();
-    StartRun(false, std::string(static_cast<size_t>(ups), 'Z') + down, Pending::Travel);
 }
 
 void Solver::RunEnded() {
@@ -469,6 +457,10 @@ void Solver::RunEnded() {
             nodes_.push_back(Here(-1, '\0', 0, &it->first));
             frontier_.push_back(0);
             at_ = 0;
+            if (method_ == Method::Step) {
+                snapshots_.resize(1);
+                snapshots_[0] = TakeSnapshot();
+            }
             return;
         }
         case Pending::Child: {
@@ -476,9 +468,11 @@ void Solver::RunEnded() {
             std::string key = Key();
             if (Won()) return Solved(expanding_, childLetter_, 0);
             const Node parent = nodes_[static_cast<size_t>(expanding_)];
-            const int32_t history = HistoryLength();
             nextLetter_ = (nextLetter_ + 1) % kLetterCount;
-            if (nextLetter_ == 0) picked_ = false;
+            if (nextLetter_ == 0) {
+                picked_ = false;
+                if (static_cast<size_t>(expanding_) < snapshots_.size()) snapshots_[static_cast<size_t>(expanding_)].reset();
+            }
             int32_t here = -1;  // the node of the state the engine stands at
             if (int32_t r = GoalRemaining(key); r > 0) {
                 // On a known way, and not searched on from: the rest of this
@@ -490,40 +484,16 @@ void Solver::RunEnded() {
                 if (added) {
                     nodes_.push_back(Here(expanding_, childLetter_, parent.depth + 1, &it->first));
                     frontier_.push_back(it->second);
+                    if (method_ == Method::Step && parent.depth + 1 < limits_.maxDepth) {
+                        snapshots_.resize(nodes_.size());
+                        snapshots_.back() = TakeSnapshot();
+                    }
                 }
                 here = it->second;
             }
-            if (!byRewind_) return;
-            // Where the engine now stands, and back to the parent for its next child.
-            if (here == expanding_) {
-                at_ = expanding_;
-            } else if (nextLetter_ != 0 && history == parent.history + 1 && !parent.justFell) {
-                StartRun(false, "Z", Pending::Back);
-            } else {
-                at_ = here >= 0 && nodes_[static_cast<size_t>(here)].history == history ? here : -1;
-            }
+            at_ = here;
             return;
         }
-        case Pending::Back:
-            if (Arrived(expanding_)) {
-                at_ = expanding_;
-            } else {
-                ++result_.mismatches;
-                at_ = -1;
-            }
-            return;
-        case Pending::Travel:
-            if (Arrived(target_)) {
-                at_ = target_;
-            } else {
-                ++result_.mismatches;
-                StartRun(true, start_ + PathOf(target_), Pending::Reload);
-            }
-            return;
-        case Pending::Reload:
-            if (Key() != *nodes_[static_cast<size_t>(target_)].key) ++result_.mismatches;
-            at_ = target_;
-            return;
     }
 }
 
@@ -537,6 +507,7 @@ void Solver::Finish(SolveResult::Outcome outcome) {
     driver_.reset();
     pending_ = Pending::None;
     at_ = -1;
+    snapshots_.clear();
     engine_->SetInputSource(nullptr);
 }
 
@@ -618,12 +589,12 @@ bool Solver::Continue(double seconds) {
             return finish(SolveResult::Outcome::OutOfBudget);
         }
         childLetter_ = kLetters[nextLetter_];
-        if (!byRewind_)
-            StartRun(true, start_ + PathOf(expanding_) + childLetter_, Pending::Child);
-        else if (at_ == expanding_)
+        // One move on from the state being expanded: where the engine stands,
+        // or put back from its snapshot; failing both, a load and a replay.
+        if (method_ == Method::Step && (at_ == expanding_ || RestoreSnapshot(expanding_)))
             StartRun(false, std::string(1, childLetter_), Pending::Child);
         else
-            TravelTo(expanding_);
+            StartRun(true, start_ + PathOf(expanding_) + childLetter_, Pending::Child);
     }
 }
 

@@ -5,14 +5,15 @@
 // W A S D and R, in that order.
 //
 // Two ways to reach the states, with the same answers:
-//   - Step (the default): each state is played one move on from its parent,
-//     in the level as it stands; the engine goes back to a parent by the
-//     game's own rewind when that gives the parent's key again, and by a
-//     fresh load and replay otherwise (always on levels with teleporters,
-//     bullet spawners or launch tubes, where a rewind does not retrace the
-//     way the moves came). Keys are compact (SolverStateKey), and frames
-//     are 1/30 s where no bullet flies (elsewhere the game's own 1/60 s):
-//     every roll, fall and landing comes out the same at that step.
+//   - Step (the default): each state is played one move on from its parent:
+//     the engine puts the parent back from a snapshot taken when it was
+//     reached (what a save keeps, in memory: SaveScript::Capture and
+//     Restore), checked against its key; a state without a usable snapshot
+//     is played from a fresh load (every state, where bullets fly: a level
+//     put back with its bullets in flight parts from the replay of its
+//     moves). Keys are compact (SolverStateKey), and
+//     frames are 1/30 s where no bullet flies (elsewhere the game's own
+//     1/60 s): every roll, fall and landing comes out the same at that step.
 //   - Replay: every state is a fresh load of the level plus its whole move
 //     string, keyed by the level's JSON dump (SolverStateKeyJson): slow,
 //     kept as the reference the other is checked against.
@@ -25,6 +26,8 @@
 // at a time.
 
 #include "game/assist/WinningPaths.h"
+#include "game/persistence/SaveInfo.h"
+#include "game/persistence/SaveSidecar.h"
 
 #include <atomic>
 #include <chrono>
@@ -84,8 +87,9 @@ struct SolveResult {
     long explored = 0;
     size_t distinct = 0;
     double seconds = 0;
-    // Step search only: engine frames run, and times a way back gave a key
-    // other than the one recorded (then the state was replayed from a load).
+    // Step search only: engine frames run, loads, and times a snapshot put
+    // back gave a key other than the one recorded (then the state was
+    // replayed from a load).
     long frames = 0;
     long reloads = 0;
     long mismatches = 0;
@@ -154,12 +158,20 @@ private:
         int32_t parent = -1;
         char letter = '\0';
         int32_t depth = 0;
-        int32_t history = 0;
         const std::string* key = nullptr;
-        bool justFell = false;  // the player's flag there: a rewind to here would clear it
+    };
+    // A state at rest as a save keeps it, and the flags a load leaves to
+    // the pause or every move sets afresh.
+    struct Snapshot {
+        SaveInfo info;
+        SaveSidecar sidecar;
+        bool detectTeleports = true;
+        bool restrictAllInput = false;
+        bool allowRotate = true;
+        bool allowRewind = true;
     };
     // What the run under way is for.
-    enum class Pending { None, Start, Child, Back, Travel, Reload, Trace };
+    enum class Pending { None, Start, Child, Trace };
 
     void StartRun(bool load, std::string moves, Pending pending);
     void NextLetter();
@@ -167,13 +179,12 @@ private:
     void RunEnded();
     bool Won() const;
     std::string Key();
-    int32_t HistoryLength();
     std::string PathOf(int32_t node) const;
     Node Here(int32_t parent, char letter, int32_t depth, const std::string* key);
-    bool Arrived(int32_t node);
+    std::unique_ptr<Snapshot> TakeSnapshot();   // null where the level is not at rest
+    bool RestoreSnapshot(int32_t node);          // false (nothing usable put back): replay instead
     int32_t GoalRemaining(const std::string& key) const;  // -1: no goal
     void Solved(int32_t parent, char letter, int32_t joinedRemaining);
-    void TravelTo(int32_t node);
     void Finish(SolveResult::Outcome outcome);
 
     std::unique_ptr<Engine> engine_;
@@ -206,11 +217,11 @@ private:
     bool loadFirst_ = false;
     long runFrames_ = 0;
     long runLimit_ = 0;
-    // Step search: the state the engine stands at (-1: not known), the one
-    // a way there is heading for, and the child just played.
+    // Step search: the state the engine stands at (-1: not known), and the
+    // snapshots of the states still to expand (by node; null: replay it).
     int32_t at_ = -1;
-    int32_t target_ = -1;
-    bool byRewind_ = false;  // the level allows the way back by rewinds
+    std::vector<std::unique_ptr<Snapshot>> snapshots_;
+    bool snapshotting_ = false;  // the level's states come back from snapshots
     // The known way joined with the fewest moves in all, at the depth it was first met.
     struct Best {
         bool found = false;

@@ -123,8 +123,25 @@ void SaveScript::OnLoad() {
             sidecar.reset();
     }
 
+    RestoreFrom(*r, sidecar ? &*sidecar : nullptr);
+    if (auto* assist = e.FindObjectOfType<AssistScript>()) assist->OnLevelLoaded();
+    if (game) {
+        StopCoroutine("SaveAndLoadCooldown");
+        StartCoroutine(game->SaveAndLoadCooldown(false), "SaveAndLoadCooldown");
+    }
+}
+
+void SaveScript::Restore(const SaveInfo& info, const SaveSidecar& sidecar) {
+    RestoreFrom(info, &sidecar);
+    // What the load's cooldown gives back at its end: input (a fall for
+    // good, say, had taken it).
+    PlayerScript::restrictAllInput = false;
+}
+
+void SaveScript::RestoreFrom(const SaveInfo& info, const SaveSidecar* sidecar) {
+    Engine& e = engine();
     if (game) StopLevelTasks(e, *game);
-    BroadcastMessage(gameObject(), "Load", std::any(*r));
+    BroadcastMessage(gameObject(), "Load", std::any(info));
     if (game) {
         if (sidecar)
             ApplySidecar(e, *game, *sidecar);
@@ -133,15 +150,10 @@ void SaveScript::OnLoad() {
         SettleSilently(e, *game);
         if (sidecar) FinishFromSidecar(e, *sidecar);
         if (game->play) {
-            restInfo_ = *r;
+            restInfo_ = info;
             restSidecar_ = sidecar ? *sidecar : CaptureSidecar(e, *game);
             haveRest_ = true;
         }
-    }
-    if (auto* assist = e.FindObjectOfType<AssistScript>()) assist->OnLevelLoaded();
-    if (game) {
-        StopCoroutine("SaveAndLoadCooldown");
-        StartCoroutine(game->SaveAndLoadCooldown(false), "SaveAndLoadCooldown");
     }
 }
 

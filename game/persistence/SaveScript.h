@@ -44,9 +44,17 @@ public:
     // Empty when the record can be restored, else what is wrong with it.
     static std::string Check(const SaveInfo& info);
 
-private:
-    // The level now, as the owners write it, and the devices beside it.
+    // The level now, as the owners write it, and the devices beside it: in
+    // memory what a save would write (take it with the level at rest).
     void Capture(SaveInfo& info, SaveSidecar& sidecar);
+    // Puts back a level taken by Capture on this level, as a load does but
+    // from memory: no file, no notice, no cooldown (input is free at once),
+    // and the hints and redo list left alone. Nothing is checked; `info` must be restorable
+    // (WhyNotRestorable empty).
+    void Restore(const SaveInfo& info, const SaveSidecar& sidecar);
+
+private:
+    void RestoreFrom(const SaveInfo& info, const SaveSidecar* sidecar);
 
     // The level as it stood when it last came to rest.
     SaveInfo restInfo_;

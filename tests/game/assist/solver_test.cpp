@@ -117,6 +117,8 @@ void ExpectSameAsReplay(Solver& step, Solver& replay, int buildIndex, const std:
     EXPECT_EQ(fast.solution, slow.solution);
     EXPECT_EQ(fast.explored, slow.explored);
     EXPECT_EQ(fast.distinct, slow.distinct);
+    // Every state put back from its snapshot as it was reached.
+    EXPECT_EQ(fast.mismatches, 0);
 }
 
 TEST_F(SolverFixtures, PlayingOnFromTheParentAnswersAsReplayingDoes) {
@@ -137,13 +139,14 @@ TEST(SolverCampaign, PlayingOnFromTheParentAnswersAsReplayingDoes) {
     ASSERT_TRUE(step.Open(data, error)) << error;
     ASSERT_TRUE(replay.Open(data, error)) << error;
     replay.SetMethod(Solver::Method::Replay);
-    // Levels with blocks, paths, collapsing tiles, tubes, bullets and
-    // teleporters, a few moves from the end (a whole search) and from the
-    // start (to a budget).
+    // Levels with blocks, paths, collapsing tiles, tubes (04, 22, 24),
+    // bullets (20, 25) and teleporters (05, 31, 33), a few moves from the end
+    // (a whole search) and from the start (to a budget).
     std::vector<const char*> files = {"level-02.json", "level-03.json", "level-09.json", "level-11.json", "level-18.json",
-                                      "level-34.json", "level-22.json", "level-20.json", "level-31.json"};
-    // The sanitizer build keeps one level each of blocks, tubes and teleporters.
-    if (kSanitizerBuild) files = {"level-02.json", "level-22.json", "level-31.json"};
+                                      "level-34.json", "level-04.json", "level-22.json", "level-24.json", "level-20.json",
+                                      "level-25.json", "level-05.json", "level-31.json", "level-33.json"};
+    // The sanitizer build keeps one level each of blocks, tubes, bullets and teleporters.
+    if (kSanitizerBuild) files = {"level-02.json", "level-22.json", "level-20.json", "level-31.json"};
     for (const char* file : files) {
         const int level = BuildIndexOf(file);
         const std::string solution = StoredSolution(file);
