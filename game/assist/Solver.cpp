@@ -69,16 +69,42 @@ std::string KeyOf(nlohmann::json s) {
     return s.dump();
 }
 
+// The level's devices of a kind, as FindObjectsOfType gives them (shown
+// ones, in creation order), from a list of them shown or hidden taken once
+// per level: a level's devices are made with it and never after, and the
+// key is taken after every state (looking through every behaviour each
+// time costs more than the rest of the key).
+template <class T>
+std::vector<T*> Devices(Engine& engine, GameObject* level) {
+    struct Cache {
+        Ref<GameObject> level;
+        std::vector<Ref<T>> all;
+    };
+    static thread_local Cache cache;
+    if (!level) return engine.FindObjectsOfType<T>();
+    if (cache.level.Get() != level) {
+        cache.level = level->SelfRef();
+        cache.all.clear();
+        for (Behaviour* b : engine.behaviours())
+            if (b && !b->gameObject().isMarkedForDestroy())
+                if (auto* t = dynamic_cast<T*>(b)) cache.all.push_back(t->gameObject().RefTo(t));
+    }
+    std::vector<T*> out;
+    for (const Ref<T>& r : cache.all)
+        if (T* t = r.Get(); t && t->gameObject().activeInHierarchy() && !t->gameObject().isMarkedForDestroy()) out.push_back(t);
+    return out;
+}
+
 // The level's dump leaves out the colours of spikes and goals (they keep no
 // history), but bullets repaint them, and a repainted thorn or goal opens or
 // closes the way: two states that differ only there have different futures.
-std::vector<int> PaintedDevices(Engine& engine) {
+std::vector<int> PaintedDevices(Engine& engine, GameObject* level) {
     std::vector<int> colours;
-    for (SpikeScript* k : engine.FindObjectsOfType<SpikeScript>()) {
+    for (SpikeScript* k : Devices<SpikeScript>(engine, level)) {
         ColorController* c = k->gameObject().GetComponent<ColorController>();
         colours.push_back(c ? c->thisColorIndex : -1);
     }
-    for (GoalBlockScript* g : engine.FindObjectsOfType<GoalBlockScript>()) {
+    for (GoalBlockScript* g : Devices<GoalBlockScript>(engine, level)) {
         GameObject* block = g->gameObject().parentObject();
         ColorController* c = block ? block->GetComponent<ColorController>() : nullptr;
         colours.push_back(c ? c->thisColorIndex : -1);
@@ -117,6 +143,7 @@ std::string CompactKey(Engine& engine) {
     w.Flag(PlayerScript::detectTeleports);
     w.Put<int32_t>(engine.activeBuildIndex());
     GameController* gc = Controller(engine);
+    GameObject* level = gc ? &gc->gameObject() : nullptr;
     w.Flag(gc && gc->isWin);
     w.Put<int32_t>(gc && gc->isWin ? gc->lastStars : 0);
     w.Flag(gc && gc->play);
@@ -160,39 +187,39 @@ std::string CompactKey(Engine& engine) {
             w.Put<int32_t>(colour ? colour->thisColorIndex : 0);
             w.Flag(m->stillMoving);
         }
-        std::vector<TubeScript*> tubes = engine.FindObjectsOfType<TubeScript>();
+        std::vector<TubeScript*> tubes = Devices<TubeScript>(engine, level);
         w.Put<uint32_t>(static_cast<uint32_t>(tubes.size()));
         for (TubeScript* t : tubes) {
             w.Put<int32_t>(t->LiveObjects());
             w.Put<int32_t>(t->maxNumberOfObjectsInGame);
         }
-        std::vector<PathMapTo3D*> paths = engine.FindObjectsOfType<PathMapTo3D>();
+        std::vector<PathMapTo3D*> paths = Devices<PathMapTo3D>(engine, level);
         w.Put<uint32_t>(static_cast<uint32_t>(paths.size()));
         for (PathMapTo3D* p : paths) {
             w.Text(p->gameObject().name);
             w.Flag(p->currentlyEnabled);
         }
-        std::vector<CollapseScript*> tiles = engine.FindObjectsOfType<CollapseScript>();
+        std::vector<CollapseScript*> tiles = Devices<CollapseScript>(engine, level);
         w.Put<uint32_t>(static_cast<uint32_t>(tiles.size()));
         for (CollapseScript* c : tiles) {
             w.Cell(GameController::RoundedVectorInt(c->OriginalPosition()));
             w.Flag(c->Fallen());
         }
-        std::vector<ButtonScript*> buttons = engine.FindObjectsOfType<ButtonScript>();
+        std::vector<ButtonScript*> buttons = Devices<ButtonScript>(engine, level);
         w.Put<uint32_t>(static_cast<uint32_t>(buttons.size()));
         for (ButtonScript* b : buttons) {
             w.Text(b->gameObject().name);
             w.Flag(b->used());
         }
     }
-    std::vector<TeleportScript*> teleporters = engine.FindObjectsOfType<TeleportScript>();
+    std::vector<TeleportScript*> teleporters = Devices<TeleportScript>(engine, level);
     w.Put<uint32_t>(static_cast<uint32_t>(teleporters.size()));
     for (TeleportScript* t : teleporters) {
         Transform* marker = t->transform().GetChild(0);
         w.Cell(GameController::RoundedVectorInt(marker ? marker->position() : t->transform().position()));
         w.Flag(t->allowTeleport);
     }
-    std::vector<int> painted = PaintedDevices(engine);
+    std::vector<int> painted = PaintedDevices(engine, level);
     w.Put<uint32_t>(static_cast<uint32_t>(painted.size()));
     for (int c : painted) w.Put<int32_t>(c);
     return std::move(w.out);
@@ -208,7 +235,7 @@ std::string SolverStateKey(Engine& engine) { return CompactKey(engine); }
 
 std::string SolverStateKeyJson(Engine& engine) {
     nlohmann::json s = DumpLevelState(engine, false);
-    s["paintedDevices"] = PaintedDevices(engine);
+    s["paintedDevices"] = PaintedDevices(engine, engine.FindWithTag("GameController"));
     return KeyOf(std::move(s));
 }
 

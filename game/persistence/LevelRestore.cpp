@@ -102,6 +102,13 @@ std::vector<ColorController*> PaintedCarriers(Engine& engine, GameController& ga
     return out;
 }
 
+// The bullets in flight, shown or hidden: only spawners make them, so a
+// level without one has none to look for.
+std::vector<BulletScript*> Bullets(Engine& engine, GameController& game) {
+    if (DevicesOf<BulletSpawnerScript>(engine, game).empty()) return {};
+    return AllOf<BulletScript>(engine);
+}
+
 }  // namespace
 
 std::string WhyNotRestorable(const SaveInfo& info) {
@@ -172,14 +179,14 @@ void StopLevelTasks(Engine& engine, GameController& game) {
         if (m->disintegration) m->disintegration->StopAllCoroutines();
         if (GameObject* root = m->gameObject().parentObject()) root->SetActive(false);
     }
-    for (TeleportScript* t : AllOf<TeleportScript>(engine)) t->StopAllCoroutines();
-    for (TubeScript* t : AllOf<TubeScript>(engine)) {
+    for (TeleportScript* t : DevicesOf<TeleportScript>(engine, game)) t->StopAllCoroutines();
+    for (TubeScript* t : DevicesOf<TubeScript>(engine, game)) {
         t->AbandonLaunches();
         t->launchPending = false;
     }
-    for (DetectorScript* d : AllOf<DetectorScript>(engine)) d->StopAllCoroutines();
+    for (DetectorScript* d : DevicesOf<DetectorScript>(engine, game)) d->StopAllCoroutines();
     // Bullets in flight belong to the level left behind.
-    for (BulletScript* b : AllOf<BulletScript>(engine)) {
+    for (BulletScript* b : Bullets(engine, game)) {
         b->gameObject().SetActive(false);
         engine.Destroy(b->gameObject());
     }
@@ -226,7 +233,7 @@ SaveSidecar CaptureSidecar(Engine& engine, GameController& game) {
     return s;
 }
 
-static void RestoreBullets(Engine& engine, const SaveSidecar& s);
+static void RestoreBullets(Engine& engine, GameController& game, const SaveSidecar& s);
 
 void ApplySidecar(Engine& engine, GameController& game, const SaveSidecar& s) {
     auto fits = [&](const char* what, size_t have, size_t want, auto cellAt, auto savedCell) {
@@ -237,29 +244,29 @@ void ApplySidecar(Engine& engine, GameController& game, const SaveSidecar& s) {
     };
     if (game.play) game.play->transform().SetRotation(s.cubeRotation);
     PlayerScript::justFell = s.justFell;
-    auto tiles = AllOf<CollapseScript>(engine);
+    auto tiles = DevicesOf<CollapseScript>(engine, game);
     if (fits("collapsing tiles", tiles.size(), s.tiles.size(), [&](size_t i) { return CellOf(tiles[i]->OriginalPosition()); },
              [&](size_t i) { return s.tiles[i].cell; }))
         for (size_t i = 0; i < tiles.size(); ++i) {
             const SaveSidecar::Tile& t = s.tiles[i];
             tiles[i]->Restore(t.fallen, t.moveWhenFell, t.hasFall ? &t.seen : nullptr, t.velocity);
         }
-    auto buttons = AllOf<ButtonScript>(engine);
+    auto buttons = DevicesOf<ButtonScript>(engine, game);
     if (fits("buttons", buttons.size(), s.buttons.size(), [&](size_t i) { return CellOf(buttons[i]->transform().position()); },
              [&](size_t i) { return s.buttons[i].cell; }))
         for (size_t i = 0; i < buttons.size(); ++i) buttons[i]->SetUsed(s.buttons[i].used);
-    auto pads = AllOf<TeleportScript>(engine);
+    auto pads = DevicesOf<TeleportScript>(engine, game);
     if (fits("teleporters", pads.size(), s.pads.size(), [&](size_t i) { return PadCell(*pads[i]); },
              [&](size_t i) { return s.pads[i].cell; }))
         for (size_t i = 0; i < pads.size(); ++i) pads[i]->allowTeleport = s.pads[i].allowTeleport;
     // A path's state: its history keeps only the first switch of a move.
-    for (PathMapTo3D* p : AllOf<PathMapTo3D>(engine))
+    for (PathMapTo3D* p : DevicesOf<PathMapTo3D>(engine, game))
         for (const SaveSidecar::Path& saved : s.paths)
             if (saved.name == p->gameObject().name) {
                 if (p->currentlyEnabled != saved.enabled) p->SetPathActive(saved.enabled, true, false);
                 break;
             }
-    RestoreBullets(engine, s);
+    RestoreBullets(engine, game, s);
     auto painted = PaintedCarriers(engine, game);
     if (fits("goals and spikes", painted.size(), s.painted.size(), [&](size_t i) { return CellOf(painted[i]->transform().position()); },
              [&](size_t i) { return s.painted[i].cell; }))
@@ -269,7 +276,7 @@ void ApplySidecar(Engine& engine, GameController& game, const SaveSidecar& s) {
         game.allowedLocations.clear();
         for (const SaveSidecar::WalkableCell& c : s.walkable) game.allowedLocations[Vec3(c.key)] = c.supports;
     }
-    auto tubes = AllOf<TubeScript>(engine);
+    auto tubes = DevicesOf<TubeScript>(engine, game);
     if (fits("launch tubes", tubes.size(), s.tubes.size(), [&](size_t i) { return CellOf(tubes[i]->transform().position()); },
              [&](size_t i) { return s.tubes[i].cell; }))
         for (size_t i = 0; i < tubes.size(); ++i)
@@ -279,8 +286,8 @@ void ApplySidecar(Engine& engine, GameController& game, const SaveSidecar& s) {
 }
 
 // Bullets go after StopLevelTasks has taken the old ones away.
-static void RestoreBullets(Engine& engine, const SaveSidecar& s) {
-    auto spawners = AllOf<BulletSpawnerScript>(engine);
+static void RestoreBullets(Engine& engine, GameController& game, const SaveSidecar& s) {
+    auto spawners = DevicesOf<BulletSpawnerScript>(engine, game);
     bool fit = spawners.size() == s.spawners.size();
     for (size_t i = 0; fit && i < spawners.size(); ++i) fit = CellOf(spawners[i]->transform().position()) == s.spawners[i].cell;
     if (!fit) {
@@ -340,7 +347,7 @@ void DeriveFromHistory(Engine& engine, GameController& game) {
     }
 }
 
-void FinishFromSidecar(Engine& engine, const SaveSidecar& s) {
+void FinishFromSidecar(Engine& engine, GameController& game, const SaveSidecar& s) {
     PlayerScript::allowForward = s.allowForward;
     PlayerScript::allowBack = s.allowBack;
     PlayerScript::allowLeft = s.allowLeft;
@@ -348,11 +355,11 @@ void FinishFromSidecar(Engine& engine, const SaveSidecar& s) {
     // What moves at rest (bullets, tiles falling) was settled where the
     // physics world last saw it; it goes on to where it stood, so the next
     // step finds the touches of that frame as play would have.
-    auto tiles = AllOf<CollapseScript>(engine);
+    auto tiles = DevicesOf<CollapseScript>(engine, game);
     if (tiles.size() == s.tiles.size())
         for (size_t i = 0; i < tiles.size(); ++i)
             if (s.tiles[i].hasFall && tiles[i]->Fallen()) tiles[i]->transform().SetPosition(s.tiles[i].at);
-    auto bullets = AllOf<BulletScript>(engine);
+    auto bullets = Bullets(engine, game);
     if (bullets.size() == s.bullets.size())
         for (size_t i = 0; i < bullets.size(); ++i) bullets[i]->transform().SetPosition(s.bullets[i].position);
 }

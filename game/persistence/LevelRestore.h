@@ -57,6 +57,6 @@ void SettleSilently(Engine& engine, GameController& game);
 // other than a fresh look at the board gives), and bullets and falling tiles
 // moved on from where the physics world last saw them (where ApplySidecar
 // put them) to where they stood.
-void FinishFromSidecar(Engine& engine, const SaveSidecar& sidecar);
+void FinishFromSidecar(Engine& engine, GameController& game, const SaveSidecar& sidecar);
 
 }  // namespace tumble

@@ -148,7 +148,7 @@ void SaveScript::RestoreFrom(const SaveInfo& info, const SaveSidecar* sidecar) {
         else
             DeriveFromHistory(e, *game);
         SettleSilently(e, *game);
-        if (sidecar) FinishFromSidecar(e, *sidecar);
+        if (sidecar) FinishFromSidecar(e, *game, *sidecar);
         if (game->play) {
             restInfo_ = info;
             restSidecar_ = sidecar ? *sidecar : CaptureSidecar(e, *game);
