@@ -48,9 +48,21 @@ int PrintHint(Engine& engine) {
     }
     assist->HintButton();
     // Ten minutes of frames at most; a search on a worker is waited for, not hurried.
+    auto frameStart = std::chrono::steady_clock::now();
     for (long i = 0; assist->HintSearching() && i < 60L * 600; ++i) {
         engine.Frame(kFixedFrameTime);
-        if (assist->HintSearching()) std::this_thread::sleep_for(std::chrono::microseconds(200));
+        if (!assist->HintSearching()) break;
+#ifdef __EMSCRIPTEN__
+        // Without threads the search runs a slice a frame, and a page gets a
+        // frame each 1/60 s: wait out the rest of it, so that `seconds` is
+        // what a player in the browser waits (node has no animation frames).
+        while (std::chrono::steady_clock::now() < frameStart + std::chrono::microseconds(16667)) {
+        }
+        frameStart = std::chrono::steady_clock::now();
+#else
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+        (void)frameStart;
+#endif
     }
     const AssistScript::HintAnswer& a = assist->lastHint();
     nlohmann::ordered_json out;

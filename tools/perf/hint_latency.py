@@ -3,6 +3,9 @@
 
   tools/perf/hint_latency.py TUMBLE DATA_DIR OUT.jsonl
 
+TUMBLE is the runner's command, split as the shell would ("node
+build/web/node/tumble_headless.js" for the wasm build).
+
 For each level (build index 2 on): a hint asked at the start, after every
 fifth move of the stored solution, and two moves off it halfway (the first
 of W A S D that is not the stored move there, twice). One JSON object a
@@ -11,12 +14,13 @@ and the runner's answer (hint, states, seconds, onPath, text).
 """
 import json
 import os
+import shlex
 import subprocess
 import sys
 
 
 def ask(tumble, data_dir, level, moves):
-    cmd = [tumble, "--headless", "--level", str(level), "--data-dir", data_dir, "--hint"]
+    cmd = shlex.split(tumble) + ["--headless", "--level", str(level), "--data-dir", data_dir, "--hint"]
     if moves:
         cmd += ["--moves", moves]
     out = subprocess.run(cmd, capture_output=True, text=True, timeout=600)

@@ -2,8 +2,8 @@
 # Every figure of docs/performance.md, measured in one run, then a table of
 # them with their goals:
 #   - logic and physics of one frame, every shipped level, headless
-#     (bench/frame_bench: Google Benchmark wall time, and callgrind's
-#     instruction count per frame);
+#     (bench/frame_bench: Google Benchmark wall time; callgrind's
+#     instruction count per frame on a sample of the levels);
 #   - the engine's floor: an empty frame and a bare physics step
 #     (bench/physics_bench);
 #   - trigger detection from 100 to 10,000 colliders against Bullet's broad
@@ -17,11 +17,14 @@
 #     (what the page fetches before the menu is drawn), its time to first
 #     frame, and the first sound and longest frame after the first tap in
 #     headless Chromium (the browser test's own figures);
+#   - wasm against native on the same replay (tools/replay_bench.cpp, built
+#     natively and for node), runs interleaved;
 #   - the solver's states per second on the largest level (and the
 #     replaying reference's);
 #   - hint latency on every level through tumble --hint: at the start, after
 #     every fifth move of the stored solution, two moves off it halfway
-#     (tools/perf/hint_latency.py).
+#     (tools/perf/hint_latency.py), natively and as wasm under node (the
+#     browser's sliced search, a slice an animation frame).
 # Levels are picked by tools/perf/level_census.py.
 #
 #   tools/perf/measure.sh [--write-doc] [--quick]
@@ -33,9 +36,12 @@
 #   --quick      fewer repetitions: a look, not figures for the report
 #
 # Builds in build/perf (and the browser build in build/perf-web when
-# emscripten is installed); raw results go to build/perf/results.
+# emscripten is installed), or in the folders TUMBLE_PERF_BUILD and
+# TUMBLE_PERF_WEB name (tools/bench.sh passes build/default and build/web
+# when they are configured as their presets make them); only the targets
+# measured are built. Raw results go to $BUILD/results.
 # TUMBLE_PERF_WEB= (empty) leaves the web out; TUMBLE_PERF_JOBS=N builds
-# with N jobs (2).
+# with N jobs (4). A whole run takes about 15 minutes on a quiet machine.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 source tools/setup.sh
@@ -50,18 +56,24 @@ for a in "$@"; do
   esac
 done
 
-BUILD=build/perf
+BUILD=${TUMBLE_PERF_BUILD:-build/perf}
 WEB=${TUMBLE_PERF_WEB-build/perf-web}
 OUT=$BUILD/results
-JOBS=${TUMBLE_PERF_JOBS:-2}
-if ((QUICK)); then REPS=2 MIN_TIME=0.1 RUNS=5 RENDER_RUNS=1 FIRST_FRAME_RUNS=1
-else REPS=5 MIN_TIME=0.5 RUNS=20 RENDER_RUNS=3 FIRST_FRAME_RUNS=5; fi
+JOBS=${TUMBLE_PERF_JOBS:-4}
+if ((QUICK)); then REPS=2 MIN_TIME=0.1 RUNS=5 RENDER_RUNS=1 FIRST_FRAME_RUNS=1 REPLAY_RUNS=1
+else REPS=5 MIN_TIME=0.5 RUNS=20 RENDER_RUNS=3 FIRST_FRAME_RUNS=3 REPLAY_RUNS=3; fi
 RENDER_FRAMES=600
+# Instruction counts on every CALLGRIND_EVERY-th level of the census (and
+# the busiest and the largest): they move with the code, not with the load,
+# and a sample shows a change as well as every level would.
+CALLGRIND_EVERY=4
+CALLGRIND_FRAMES=600
+REPLAY_ROUNDS=5
 
 tumble_install_packages perf
 echo "== build ($BUILD)"
 if [[ ! -f "$BUILD/CMakeCache.txt" ]]; then cmake --preset default -B "$BUILD" >/dev/null; fi
-cmake --build "$BUILD" -j "$JOBS" --target tumble solve frame_bench physics_bench broadphase_bench bare_window first_present >/dev/null
+cmake --build "$BUILD" -j "$JOBS" --target tumble solve replay_bench frame_bench physics_bench broadphase_bench bare_window first_present >/dev/null
 rm -rf "$OUT"
 mkdir -p "$OUT"
 SCRATCH=$(mktemp -d)
@@ -92,6 +104,7 @@ again() {
 part() {
   echo "== $2"
   echo "load-$1 $(cut -d' ' -f1-3 /proc/loadavg)" >>"$OUT/machine.txt"
+  echo "at-$1 $(date +%s)" >>"$OUT/machine.txt"
 }
 
 # Settings for a quality level: a data folder of its own.
@@ -114,8 +127,9 @@ echo "== machine"
   echo "cpu $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//'), $(nproc) threads"
   echo "memory $(awk '/MemTotal/ {printf "%.0f GiB", $2 / 1048576}' /proc/meminfo)"
   echo "load-start $(cut -d' ' -f1-3 /proc/loadavg)"
+  echo "at-start $(date +%s)"
   echo "compiler $(c++ --version | head -1)"
-  for p in libgl1-mesa-dri libbullet-dev libbenchmark-dev hyperfine valgrind emscripten chromium; do
+  for p in libgl1-mesa-dri libbullet-dev libbenchmark-dev hyperfine valgrind emscripten nodejs chromium; do
     echo "package $p $(dpkg-query -W -f='${Version}' "$p" 2>/dev/null || echo none)"
   done
 } >"$OUT/machine.txt"
@@ -126,13 +140,17 @@ read -r BUSIEST BUSIEST_FILE < <(tools/perf/level_census.py --busiest)
 read -r LARGEST LARGEST_FILE < <(tools/perf/level_census.py --largest)
 echo "busiest $BUSIEST $BUSIEST_FILE" >"$OUT/picks.txt"
 echo "largest $LARGEST $LARGEST_FILE" >>"$OUT/picks.txt"
+# The solver's goal is set on build index 34, one of the two hardest boards (a one-way teleporter).
+SOLVER_LEVEL=${TUMBLE_PERF_SOLVER_LEVEL:-34}
+echo "solver $SOLVER_LEVEL $(python3 -c 'import json,sys; print(json.load(open("data/build.json"))["scenes"][int(sys.argv[1])])' "$SOLVER_LEVEL")" >>"$OUT/picks.txt"
 
 part frame "frame: logic and physics, every level"
 run frame "$BUILD/bench/frame_bench" --benchmark_repetitions="$REPS" --benchmark_min_time="$MIN_TIME" \
   --benchmark_out="$OUT/frame.json" --benchmark_out_format=json >/dev/null 2>"$OUT/frame-context.txt"
-for f in $(sed -n 's/^ *[0-9][0-9]* \(level-[^ ]*\.json\).*/\1/p' "$OUT/census.txt"); do
+for f in $({ sed -n 's/^ *[0-9][0-9]* \(level-[^ ]*\.json\).*/\1/p' "$OUT/census.txt" | awk "NR % $CALLGRIND_EVERY == 1"
+            echo "$BUSIEST_FILE"; echo "$LARGEST_FILE"; } | sort -u); do
   run frame-callgrind valgrind --tool=callgrind --collect-atstart=no --callgrind-out-file="$OUT/frame-$f.callgrind" \
-    "$BUILD/bench/frame_bench" --frames 600 "$f" >"$OUT/frame-$f.txt" 2>/dev/null
+    "$BUILD/bench/frame_bench" --frames "$CALLGRIND_FRAMES" "$f" >"$OUT/frame-$f.txt" 2>/dev/null
 done
 run frame-wall "$BUILD/bench/frame_bench" --frames 6000 "$BUSIEST_FILE" >"$OUT/frame-wall.txt"
 
@@ -180,6 +198,8 @@ if [[ -n "$WEB" ]] && command -v em++ >/dev/null 2>&1; then
   part web "web build ($WEB): transfer size and time to first frame"
   if [[ ! -f "$WEB/CMakeCache.txt" ]]; then cmake --preset web -B "$WEB" >/dev/null; fi
   cmake --build "$WEB" -j "$JOBS" >/dev/null
+  # The headless builds for node: the replay and the runner's hints.
+  cmake --build "$WEB" -j "$JOBS" --target replay_bench tumble_headless >/dev/null
   for f in tumble.wasm tumble.js tumble.data index.html page.js; do
     echo "$f $(stat -c %s "$WEB/site/$f") $(gzip -6 -c "$WEB/site/$f" | wc -c)"
     echo "web-sizes gzip -6 -c $WEB/site/$f | wc -c" >>"$OUT/commands.txt"
@@ -196,15 +216,31 @@ if [[ -n "$WEB" ]] && command -v em++ >/dev/null 2>&1; then
   fi
 fi
 
-part solver "solver, level $LARGEST"
-for r in 1 2 3; do run solver "$BUILD/tools/solve" --level "$LARGEST" >"$OUT/solve-$r.txt" 2>&1 || true; done
+NODE_REPLAY=
+if [[ -n "$WEB" && -f "$WEB/node/replay_bench.js" ]] && command -v node >/dev/null 2>&1; then NODE_REPLAY=$WEB/node/replay_bench.js; fi
+part replay "the same replay, native and wasm"
+# Every level's stored solution played $REPLAY_ROUNDS times over; native and node runs in turn, so the load falls on both.
+for r in $(seq "$REPLAY_RUNS"); do
+  run replay-native "$BUILD/tools/replay_bench" --rounds "$REPLAY_ROUNDS" >"$OUT/replay-native-$r.txt" 2>&1 || true
+  if [[ -n "$NODE_REPLAY" ]]; then
+    run replay-wasm node "$NODE_REPLAY" --rounds "$REPLAY_ROUNDS" >"$OUT/replay-wasm-$r.txt" 2>&1 || true
+  fi
+done
+
+part solver "solver, level $SOLVER_LEVEL"
+for r in 1 2 3; do run solver "$BUILD/tools/solve" --level "$SOLVER_LEVEL" >"$OUT/solve-$r.txt" 2>&1 || true; done
 # The replaying search the step search is checked against, on part of the same search.
-run solver-replay "$BUILD/tools/solve" --level "$LARGEST" --max-states 2000 --replay >"$OUT/solve-replay.txt" 2>&1 || true
+run solver-replay "$BUILD/tools/solve" --level "$SOLVER_LEVEL" --max-states 2000 --replay >"$OUT/solve-replay.txt" 2>&1 || true
 
 part hints "hint latency, every level"
 run hints python3 tools/perf/hint_latency.py "$TUMBLE" "$(data_dir 1)" "$OUT/hints.jsonl" || true
+if [[ -n "$WEB" && -f "$WEB/node/tumble_headless.js" ]] && command -v node >/dev/null 2>&1; then
+  part hints-web "hint latency, every level, wasm under node"
+  run hints-web python3 tools/perf/hint_latency.py "node $WEB/node/tumble_headless.js" "$(data_dir 1)" "$OUT/hints-web.jsonl" || true
+fi
 
 echo "load-end $(cut -d' ' -f1-3 /proc/loadavg)" >>"$OUT/machine.txt"
+echo "at-end $(date +%s)" >>"$OUT/machine.txt"
 
 if ((WRITE_DOC)); then
   python3 tools/perf/report.py "$OUT" --write-doc docs/performance.md --plot-data "$OUT/broadphase.dat"

@@ -24,6 +24,8 @@ RSS_ABOVE_BARE_GOAL_MB = 48
 WEB_GOAL_BYTES = 3_000_000
 FIRST_DOWNLOAD_GOAL_BYTES = 600 * 1024
 AFTER_TAP_FRAME_GOAL_MS = 50
+WASM_RATIO_GOAL = 2.2
+HINT_OFF_GOAL_S, HINT_OFF_WEB_GOAL_S = 1.0, 2.0
 SIZES = [100, 300, 1000, 3000, 10000]
 BULLET = ["BulletDbvt", "BulletSweep"]
 BROAD_WORLDS = ["Ours", "BulletDbvt", "BulletSweep", "BulletDbvtEvents", "BulletSweepEvents",
@@ -42,6 +44,13 @@ def read(path):
 
 def read_json(path):
     text = read(path)
+    try:
+        return json.loads(text) if text else None
+    except ValueError:
+        return None
+
+
+def read_json_text(text):
     try:
         return json.loads(text) if text else None
     except ValueError:
@@ -116,28 +125,35 @@ class Report:
     def frame(self):
         bench = medians(read_json(os.path.join(self.out, "frame.json")))
         busiest = self.picks.get("busiest", (None, None))[1]
+        frames = 600
+        m = re.search(r"--frames (\d+)", (self.commands.get("frame-callgrind") or [""])[0])
+        if m:
+            frames = int(m.group(1))
         lines = ["#### Logic and physics of one frame, headless",
                  "",
                  "Each level's stored solution played on a loop through the controls (frame_bench); "
-                 "mean wall time of `engine.Frame()` (median of the repetitions) and callgrind's "
-                 "instructions per frame (600 frames).",
+                 "mean wall time of `engine.Frame()` (median of the repetitions), and on a sample of the levels "
+                 f"(every fourth of the census, the busiest and the largest) callgrind's instructions per frame "
+                 f"({frames} frames; they move with the code, not with the machine's load).",
                  "",
                  "| Level | Mean | × 167 µs | Instructions per frame | Colliders on average |",
                  "|---|---|---|---|---|"]
         worst = None
-        for path in sorted(glob.glob(os.path.join(self.out, "frame-level-*.json.callgrind"))):
-            file = os.path.basename(path)[len("frame-"):-len(".callgrind")]
-            ir = callgrind_total(path)
+        files = sorted({k.split("/")[1] for k in bench if k.startswith("Frame/")}
+                       | {os.path.basename(p)[len("frame-"):-len(".callgrind")]
+                          for p in glob.glob(os.path.join(self.out, "frame-level-*.json.callgrind"))})
+        for file in files:
+            ir = callgrind_total(os.path.join(self.out, f"frame-{file}.callgrind"))
             b = bench.get(f"Frame/{file}/manual_time")
             us = b["real_time"] if b else None
             col = b.get("colliders") if b else None
             if us is not None and (worst is None or us > worst[1]):
                 worst = (file, us)
             mark = " (busiest)" if file == busiest else ""
-            if us is None or not ir:
-                lines.append(f"| {file}{mark} | {MISSING} | | | |")
-                continue
-            lines.append(f"| {file}{mark} | {fmt_us(us)} | {us / FRAME_BUDGET_US:.3f} | {ir // 600:,} | {col:.1f} |")
+            lines.append(f"| {file}{mark} | {fmt_us(us)} | "
+                         + (f"{us / FRAME_BUDGET_US:.3f}" if us is not None else "") + " | "
+                         + (f"{ir // frames:,}" if ir else "—") + " | "
+                         + (f"{col:.1f}" if col is not None else "") + " |")
         wall = read(os.path.join(self.out, "frame-wall.txt"))
         if wall:
             lines += ["", f"Per-frame wall time over 6000 frames of the busiest level: `{wall.strip()}`."]
@@ -375,41 +391,88 @@ class Report:
     def solver(self):
         rates, explored = [], None
         for path in sorted(glob.glob(os.path.join(self.out, "solve-[0-9].txt"))):
-            m = re.search(r"states explored (\d+), distinct (\d+), (\d+) states/s", read(path) or "")
+            m = re.search(r"states explored (\d+), distinct (\d+), ([\d,]+) states/s", read(path) or "")
             if m:
                 explored = (int(m.group(1)), int(m.group(2)))
-                rates.append(int(m.group(3)))
-        ref = re.search(r"states explored (\d+), distinct (\d+), (\d+) states/s", read(os.path.join(self.out, "solve-replay.txt")) or "")
+                rates.append(int(m.group(3).replace(",", "")))
+        ref = re.search(r"states explored (\d+), distinct (\d+), ([\d,]+) states/s", read(os.path.join(self.out, "solve-replay.txt")) or "")
         self.details.append("\n".join([
             "#### Solver",
             "",
-            f"`solve --level N` (breadth-first, every state played through the real game headless; each state one "
-            f"move on from its parent where rewinds retrace the way, else a load and replay) on the largest "
-            f"board, {self.level_name('largest')}: "
+            f"`solve --level N` at its default limits (breadth-first, every state played through the real game "
+            f"headless; each state one move on from its parent where rewinds retrace the way, else a load and "
+            f"replay), one job, on {self.level_name('solver')}, one of the two hardest boards: "
             + (f"{explored[0]} states explored ({explored[1]} distinct); runs: "
                + ", ".join(f"{r:,} states/s" for r in rates) if rates else MISSING) + ". "
             + "The replaying search it is checked against (`--replay`, first 2,000 states): "
-            + (f"{int(ref.group(3)):,} states/s." if ref else MISSING),
+            + (f"{int(ref.group(3).replace(',', '')):,} states/s." if ref else MISSING),
             *self.cmd("solver", "solver-replay")]))
-        self.rows.append([f"Solver on the largest level ({self.level_name('largest')}), one job",
+        self.rows.append([f"Solver on {self.level_name('solver')}, one job",
                           f"{statistics.median(rates):,.0f} states/s" if rates else MISSING, "at least 15,000 states/s",
                           holds(None if not rates else statistics.median(rates) >= 15000)])
 
-    # ---- hints
-    def hints(self):
-        rows = []
-        for line in (read(os.path.join(self.out, "hints.jsonl")) or "").splitlines():
-            try:
-                rows.append(json.loads(line))
-            except ValueError:
-                pass
-        lines = ["#### Hint latency",
+    # ---- wasm against native
+    def replay(self):
+        def runs(kind):
+            found = []
+            for path in sorted(glob.glob(os.path.join(self.out, f"replay-{kind}-*.txt"))):
+                last = next((l for l in reversed((read(path) or "").splitlines()) if l.startswith("{")), None)
+                d = read_json_text(last)
+                if d:
+                    found.append(d)
+            return found
+        native, wasm = runs("native"), runs("wasm")
+        med = lambda rs, k: statistics.median(r[k] for r in rs) if rs else None
+        lines = ["#### WebAssembly against native, the same replay",
                  "",
-                 "`tumble --headless --level N --moves M --hint` on every level: the seconds from the asking to the "
+                 "tools/replay_bench.cpp, built natively (this build) and by the web build for node "
+                 "(`-sENVIRONMENT=node`, the browser build's flags otherwise; node is V8, as Chromium): "
+                 "every level loaded and its stored solution played through the controls at 1/60 s until "
+                 "it is at rest, five times over, the state key hints look up taken after each letter. "
+                 "Native and node runs in turn; medians of the runs' sums (times inside the program, so "
+                 "node's own start and the module's compilation are not counted).",
+                 "",
+                 "| Part | Native | wasm | wasm ÷ native |",
+                 "|---|---|---|---|"]
+        ratio = None
+        for key, name in (("totalMs", "whole replay"), ("loadMs", "level loads"), ("frameMs", "frames"),
+                          ("keyMs", "state keys")):
+            n, w = med(native, key), med(wasm, key)
+            r = w / n if n and w else None
+            if key == "totalMs":
+                ratio = r
+            lines.append(f"| {name} | {f'{n:,.0f} ms' if n else MISSING} | {f'{w:,.0f} ms' if w else MISSING} | "
+                         + (f"{r:.2f} ×" if r else MISSING) + " |")
+        if native:
+            lines += ["", f"Each run: {native[0]['levels']} levels, {native[0]['loads']} loads, "
+                          f"{native[0]['frames']:,} frames, {native[0]['keys']:,} keys. Runs (native / wasm, ms): "
+                          + ", ".join(f"{a['totalMs']:,.0f} / {b['totalMs']:,.0f}" for a, b in zip(native, wasm)) + "."]
+        lines += self.cmd("replay-native", "replay-wasm")
+        self.details.append("\n".join(lines))
+        self.rows.append(["wasm ÷ native on the same replay (every level's solution, node)",
+                          f"{ratio:.2f} × ({med(wasm, 'totalMs'):,.0f} ms against {med(native, 'totalMs'):,.0f} ms)"
+                          if ratio else MISSING, f"at most {WASM_RATIO_GOAL} ×",
+                          holds(None if ratio is None else ratio <= WASM_RATIO_GOAL)])
+
+    # ---- hints
+    def hints(self, name, where, off_goal_s):
+        rows = []
+        for line in (read(os.path.join(self.out, name)) or "").splitlines():
+            d = read_json_text(line)
+            if d:
+                rows.append(d)
+        web = where != "native"
+        lines = [f"#### Hint latency, {where}",
+                 "",
+                 ("`tumble --headless --level N --moves M --hint`" if not web else
+                  "The headless runner built by the web build for node (`node build/…/node/tumble_headless.js`, "
+                  "the browser's search without threads: a 4 ms slice a frame, and a frame each 1/60 s, "
+                  "as a page gets them)")
+                 + " on every level: the seconds from the asking to the "
                  "answer (the runner's own figure; on the stored solution's way it includes waiting for the way's "
                  "trace to come in, which starts with the level). On the way: at the start and after every fifth "
                  "move of the stored solution; off it: two moves off halfway (the first of W A S D that is not "
-                 "the stored move, twice). The browser build was not measured.",
+                 "the stored move, twice).",
                  "",
                  "| Level | Start | Along the way (asks, largest) | On the way, no search | Two off: hint, states, seconds |",
                  "|---|---|---|---|---|"]
@@ -426,23 +489,40 @@ class Report:
             worst_off = max([worst_off] + [r.get("seconds", 0) for r in off])
             o = off[0] if off else {}
             lines.append(f"| {mine[0]['scene']} (build {level}) | "
-                         f"{start['seconds'] * 1000:.1f} ms | " if start else f"| {level} | {MISSING} | ")
-            lines[-1] += (f"{len(along)}, {max(r.get('seconds', 0) for r in along) * 1000:.1f} ms | "
-                          f"{'yes' if on else '**no**'} | "
-                          f"{o.get('hint') or o.get('text', MISSING)}, {o.get('states', '?')}, "
-                          f"{o.get('seconds', 0) * 1000:.0f} ms |")
-        lines += self.cmd("hints")
+                         + (f"{start['seconds'] * 1000:.1f} ms" if start and "seconds" in start else MISSING) + " | "
+                         + f"{len(along)}, {max(r.get('seconds', 0) for r in along) * 1000:.1f} ms | "
+                         f"{'yes' if on else '**no**'} | "
+                         f"{o.get('hint') or o.get('text') or o.get('error', MISSING)}, {o.get('states', '?')}, "
+                         f"{o.get('seconds', 0) * 1000:.0f} ms |")
+        lines += self.cmd("hints" if not web else "hints-web")
         self.details.append("\n".join(lines))
-        self.rows.append(["Hint on the stored solution's way, every level (start and every fifth move)",
+        self.rows.append([f"Hint on the stored solution's way, every level (start and every fifth move), {where}",
                           f"largest {worst_on * 1000:.1f} ms, no search: {'every ask' if all_on else 'not every ask'}"
                           if rows else MISSING, "the same frame (no search)", holds(None if not rows else all_on)])
-        self.rows.append(["Hint two moves off the way, every level", f"largest {worst_off * 1000:.0f} ms" if rows else MISSING,
-                          "under 1 s native", holds(None if not rows else worst_off < 1.0)])
+        self.rows.append([f"Hint two moves off the way, every level, {where}",
+                          f"largest {worst_off * 1000:.0f} ms" if rows else MISSING,
+                          f"under {off_goal_s:g} s", holds(None if not rows else worst_off < off_goal_s)])
 
     def summary(self):
         lines = ["| Budget | Figure | Goal | Holds |", "|---|---|---|---|"]
         lines += ["| " + " | ".join(r) + " |" for r in self.rows]
         return "\n".join(lines)
+
+    def durations(self):
+        """How long the run and each of its parts took."""
+        stamps = []
+        for key, values in self.machine.items():
+            if key.startswith("at-"):
+                try:
+                    stamps.append((key[3:], int(values[0])))
+                except ValueError:
+                    pass
+        stamps.sort(key=lambda kv: kv[1])
+        if len(stamps) < 2:
+            return "run time not recorded"
+        parts = [f"{a} {(tb - ta) / 60:.1f}" for (a, ta), (_, tb) in zip(stamps, stamps[1:]) if a != "start"]
+        return (f"the run took {(stamps[-1][1] - stamps[0][1]) / 60:.1f} min after the builds; by part (min): "
+                + ", ".join(parts))
 
     def machine_notes(self):
         pk = {p.split()[0]: p.split()[1] for p in self.machine.get("package", [])}
@@ -454,10 +534,11 @@ class Report:
             f"load average (1, 5, 15 min) {self.m('load-start')} at the start, {self.m('load-end')} at the end; "
             "as each part began: " + ", ".join(f"{k[5:]} {v[0].split()[0]}" for k, v in self.machine.items()
                                                if k.startswith("load-") and k not in ("load-start", "load-end")),
+            f"- {self.durations()}",
             f"- {self.m('compiler')}, RelWithDebInfo (-O2 -g)",
             f"- Mesa {pk.get('libgl1-mesa-dri', '?')} (llvmpipe), Bullet {pk.get('libbullet-dev', '?')}, "
             f"Google Benchmark {pk.get('libbenchmark-dev', '?')}, hyperfine {pk.get('hyperfine', '?')}, "
-            f"valgrind {pk.get('valgrind', '?')}, emscripten {pk.get('emscripten', '?')}, "
+            f"valgrind {pk.get('valgrind', '?')}, emscripten {pk.get('emscripten', '?')}, node {pk.get('nodejs', '?')}, "
             f"Chromium {pk.get('chromium', '?')}",
             "",
             "Levels by tools/perf/level_census.py:",
@@ -485,8 +566,10 @@ def main(argv):
     r.render()
     r.memory()
     r.web()
+    r.replay()
     r.solver()
-    r.hints()
+    r.hints("hints.jsonl", "native", HINT_OFF_GOAL_S)
+    r.hints("hints-web.jsonl", "wasm under node, paced as a browser", HINT_OFF_WEB_GOAL_S)
     doc = opts.get("--write-doc")
     if doc:
         text = read(doc)
