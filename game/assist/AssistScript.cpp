@@ -177,11 +177,12 @@ void AssistScript::LateUpdate() {
         Show(undoRestartButton, false);
     }
 
-    if (pendingLaunches_ > 0 && LevelAtRest(e) && !game_->isWin) {
-        // The launches of a redone step, as the R key makes them: every tube at once.
+    if (game_->OwedLaunchDue() && game_->ReadyForMove() && !game_->isWin) {
+        // The launches of a redone step, as the R key makes them: every tube
+        // at once, after the redone move and before anything pressed since.
         game_->FireLaunches(false);
         timeline_.AddLaunch();
-        --pendingLaunches_;
+        --game_->launchesOwed;
     }
 
     // The detectors beside the cube see where it came to rest a frame or two
@@ -242,7 +243,7 @@ GameObject* AssistScript::shownArrow() const {
 }
 
 bool AssistScript::CanRedo() const {
-    if (!timeline_.CanRedo() || !game_ || game_->isWin || replay_.playing() || pendingLaunches_ > 0) return false;
+    if (!timeline_.CanRedo() || !game_ || game_->isWin || replay_.playing() || game_->launchesOwed > 0) return false;
     // When a move key would be read and its move start at once (not in the
     // tenth of a second after a landing, which the landing's release would overtake).
     Engine& e = const_cast<AssistScript*>(this)->engine();
@@ -259,7 +260,7 @@ void AssistScript::OnLevelLoaded() {
     search_.Cancel();
     HideHint();
     Say("");
-    pendingLaunches_ = 0;
+    if (game_) game_->launchesOwed = 0;
     undoing_ = false;
     undoActions_.clear();
     undoRedo_.clear();
@@ -277,7 +278,7 @@ void AssistScript::RedoButton() {
         float y = body ? body->position().y : p.transform().position().y;
         PlayerScript::moveQueue.emplace_back(d, RoundHalfEven(y), false);
     }
-    pendingLaunches_ = Launches(s.letters);
+    game_->OweLaunches(Launches(s.letters));
     HideHint();
 }
 

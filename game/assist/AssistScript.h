@@ -142,7 +142,6 @@ private:
     int hintsUsed_ = 0;
     bool watched_ = false;
     bool watchRequested_ = false;
-    int pendingLaunches_ = 0;
     bool sawWin_ = false;
     // A restart to undo: the moves, the redo list and hints of the level left.
     std::string undoActions_;

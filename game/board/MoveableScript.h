@@ -108,6 +108,18 @@ public:
     // rewind needs to bring it back (the cell it left, its looks then) and
     // goes out of play as it did, once its first frame has run.
     void RestoreFallen(Vec3 cellLeft, Vec3 eulers, int colorIndex);
+    // Where a rewind of its fall puts a fallen block back, turned and coloured as it was then.
+    struct FallOrigin {
+        Vec3 cell{0, 0, 0};
+        Vec3 eulers{0, 0, 0};
+        int32_t colorIndex = 0;
+    };
+    FallOrigin OriginOfFall() const { return {positionAtFall, eulersAtFall, colorIndexAtFall}; }
+    void SetOriginOfFall(const FallOrigin& o) {
+        positionAtFall = o.cell;
+        eulersAtFall = o.eulers;
+        colorIndexAtFall = o.colorIndex;
+    }
 
 private:
     Transform& Root();

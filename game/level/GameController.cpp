@@ -178,9 +178,10 @@ Task GameController::SaveAndLoadCooldown(bool isSave) {
         saveLoadText->text = !isSave ? "Loading..." : saveFailed ? "Save failed" : savedAsAtRest ? "Saving as before this move..." : "Saving...";
     // 2. real time: the notice stays up while the game runs again
     co_await WaitForSecondsRealtime{saveWaitDuration};
-    // 3.
+    // 3. Input comes back unless something that began meanwhile holds it:
+    //    the win, a rewind, the cube's fall.
     Show(saveLoadCooldownPanel, false);
-    PlayerScript::restrictAllInput = false;
+    if (!isWin && !rewindRunning && !PlayerScript::isFall) PlayerScript::restrictAllInput = false;
 }
 
 void GameController::RestartButtonPress() { Show(warningPanel, true); }
@@ -284,7 +285,7 @@ void GameController::DeriveArming() {
 }
 
 bool GameController::AtRest() {
-    if (rewindRunning || !PlayerScript::moveQueue.empty()) return false;
+    if (rewindRunning || !PlayerScript::moveQueue.empty() || launchesOwed > 0) return false;
     for (TubeScript* t : tubes)
         if (t->launchPending) return false;
     return ReadyForMove();
@@ -302,7 +303,7 @@ bool GameController::RestForRewind(bool fallByItself) {
     // (a move, a launch) waits for the level the undo gives back.
     if (fallByItself)
         return PlayerScript::isFall ? PlayerScript::allowRotate && !(play && play->rolling) : ReadyForMove();
-    bool pending = !PlayerScript::moveQueue.empty();
+    bool pending = !PlayerScript::moveQueue.empty() || launchesOwed > 0;
     for (TubeScript* t : tubes) pending = pending || t->launchPending;
     return !pending && (fallDone || ReadyForMove());
 }
@@ -323,6 +324,15 @@ bool GameController::LaunchDue() const {
         // Due once the moves queued before it have started, or were dropped (a fall purges the queue).
         if (t->launchPending && (t->launchAfter <= PlayerScript::movesTaken || PlayerScript::moveQueue.empty())) return true;
     return false;
+}
+
+void GameController::OweLaunches(int count) {
+    launchesOwed = count;
+    launchesOwedAfter = PlayerScript::movesTaken + static_cast<int64_t>(PlayerScript::moveQueue.size());
+}
+
+bool GameController::OwedLaunchDue() const {
+    return launchesOwed > 0 && (launchesOwedAfter <= PlayerScript::movesTaken || PlayerScript::moveQueue.empty());
 }
 
 void GameController::FireDueLaunches() {

@@ -61,6 +61,8 @@ public:
     // Past its wait for rest, the rewind is undoing: the devices stay quiet
     // (no press, send, turn or collapse) and no queued move starts.
     bool rewindUndoing = false;
+    int launchesOwed = 0;
+    int64_t launchesOwedAfter = 0;  // PlayerScript::movesTaken the owed launches wait for
     // The level has started: the cube has its spawn colour.
     bool started = false;
     // The settings could not be written; the level's title says so.
@@ -106,6 +108,10 @@ public:
     // The R key was pressed behind no more queued moves than have started:
     // its launch goes before the next queued move.
     bool LaunchDue() const;
+    // A redo owes the launches of the step it redoes, due once the redone
+    // move has started: the next queued move and a rewind wait for them.
+    void OweLaunches(int count);
+    bool OwedLaunchDue() const;
     void TouchEnterRewindButton();
     void TouchExitRewindButton();
 

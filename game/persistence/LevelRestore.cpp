@@ -125,7 +125,8 @@ std::string WhyNotRestorable(const SaveInfo& info) {
         for (const BlockEntryText& b : blocks) {
             if (!b.isFall && !(Whole(b.position.x) && Whole(b.position.y) && Whole(b.position.z)))
                 return "a block between cells (moving or falling)";
-            if (b.moveCountAtSpawnTime > n) return "a block made after the move count";
+            // A launched block taken back with its launch stays in the list, fallen and with no past.
+            if (b.moveCountAtSpawnTime > n && !(b.isFall && b.history.empty())) return "a block made after the move count";
             for (const BlockHistoryText& h : b.history)
                 if (h.move < kFirstKey || h.move > n) return "a block push under move " + std::to_string(h.move) + " of " + std::to_string(n);
         }
@@ -184,6 +185,7 @@ void StopLevelTasks(Engine& engine, GameController& game) {
         t->AbandonLaunches();
         t->launchPending = false;
     }
+    game.launchesOwed = 0;
     for (DetectorScript* d : DevicesOf<DetectorScript>(engine, game)) d->StopAllCoroutines();
     // Bullets in flight belong to the level left behind.
     for (BulletScript* b : Bullets(engine, game)) {
@@ -220,6 +222,11 @@ SaveSidecar CaptureSidecar(Engine& engine, GameController& game) {
                 if (t->Made(*root)) tube.blocks.push_back(static_cast<int32_t>(i));
         s.tubes.push_back(std::move(tube));
     }
+    for (size_t i = 0; i < game.moveables.size(); ++i)
+        if (game.moveables[i]->isFall) {
+            const MoveableScript::FallOrigin o = game.moveables[i]->OriginOfFall();
+            s.fallen.push_back({static_cast<int32_t>(i), o.cell, o.eulers, o.colorIndex});
+        }
     for (BulletScript* b : engine.FindObjectsOfType<BulletScript>()) {
         ColorController* carrier = b->gameObject().GetComponent<ColorController>();
         s.bullets.push_back({b->transform().position(), SeenAt(engine, b->gameObject()), b->transform().eulerAngles().y,
@@ -283,6 +290,9 @@ void ApplySidecar(Engine& engine, GameController& game, const SaveSidecar& s) {
             for (int32_t b : s.tubes[i].blocks)
                 if (b >= 0 && static_cast<size_t>(b) < game.moveables.size())
                     if (GameObject* root = game.moveables[static_cast<size_t>(b)]->gameObject().parentObject()) tubes[i]->Adopt(*root);
+    for (const SaveSidecar::Fallen& f : s.fallen)
+        if (f.block >= 0 && static_cast<size_t>(f.block) < game.moveables.size() && game.moveables[static_cast<size_t>(f.block)]->isFall)
+            game.moveables[static_cast<size_t>(f.block)]->SetOriginOfFall({f.cellLeft, f.eulers, f.colorIndex});
 }
 
 // Bullets go after StopLevelTasks has taken the old ones away.

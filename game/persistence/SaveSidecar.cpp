@@ -81,6 +81,13 @@ std::string SaveSidecar::Encode() const {
     json u = json::array();
     for (const Tube& x : tubes) u.push_back({{"cell", Cell(x.cell)}, {"blocks", x.blocks}});
     doc["tubes"] = u;
+    json fb = json::array();
+    for (const Fallen& x : fallen)
+        fb.push_back({{"block", x.block},
+                      {"left", {x.cellLeft.x, x.cellLeft.y, x.cellLeft.z}},
+                      {"eulers", {x.eulers.x, x.eulers.y, x.eulers.z}},
+                      {"colorIndex", x.colorIndex}});
+    doc["fallen"] = fb;
     json bl = json::array();
     for (const Bullet& x : bullets)
         bl.push_back({{"position", {x.position.x, x.position.y, x.position.z}},
@@ -166,6 +173,14 @@ std::optional<SaveSidecar> SaveSidecar::Decode(const std::string& text, std::str
                  x.blocks.push_back(i.get<int32_t>());
              }
              return true;
+         });
+    ok = ok && ReadList(doc, "fallen", out.fallen, [&](const json& e, Fallen& x) {
+             if (!e.contains("block") || !e["block"].is_number_integer() || !e.contains("colorIndex") ||
+                 !e["colorIndex"].is_number_integer())
+                 return false;
+             x.block = e["block"].get<int32_t>();
+             x.colorIndex = e["colorIndex"].get<int32_t>();
+             return vec(e, "left", x.cellLeft) && vec(e, "eulers", x.eulers);
          });
     ok = ok && ReadList(doc, "bullets", out.bullets, [](const json& e, Bullet& x) {
              if (!e.contains("position") || !e["position"].is_array() || e["position"].size() != 3) return false;

@@ -7,7 +7,8 @@
 // whether its last move was a fall (which a rewind of a path looks at) and
 // its four direction flags as play left them; and the bullets in flight with
 // each spawner's time since its last shot, so the streams go on as they were;
-// the colours bullets gave the goal and the spikes;
+// the colours bullets gave the goal and the spikes; the cell each fallen
+// block left (the record knows only where it fell to);
 // and the walkable-cell map itself (a tile falling past the cube can take a
 // cell's support on its way down, which nothing else remembers). It lives in a small text file of our own
 // beside the save file, named after it with ".state" added, and names the
@@ -64,6 +65,14 @@ struct SaveSidecar {
         std::vector<int32_t> blocks;  // indexes into the record's block list
     };
 
+    // A fallen block's way back: the record keeps only where it fell to.
+    struct Fallen {
+        int32_t block = 0;  // index into the record's block list
+        Vec3 cellLeft{0, 0, 0};
+        Vec3 eulers{0, 0, 0};
+        int32_t colorIndex = 0;
+    };
+
     uint64_t saveDigest = 0;
     Quat cubeRotation{1, 0, 0, 0};
     bool justFell = false;
@@ -73,6 +82,7 @@ struct SaveSidecar {
     std::vector<Pad> pads;
     std::vector<Path> paths;
     std::vector<Tube> tubes;
+    std::vector<Fallen> fallen;
     std::vector<Bullet> bullets;
     std::vector<Spawner> spawners;
     struct WalkableCell {

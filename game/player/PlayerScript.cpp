@@ -108,7 +108,7 @@ void PlayerScript::UpdateMoveQueue() {
     // A move starts only from a level at rest: whatever the last move set
     // going (a block's slide or fall, a teleport, a landing's release, a
     // launch) ends first, and so does a rewind's undoing; the move waits.
-    if (game && (!game->ReadyForMove() || game->LaunchDue())) return;
+    if (game && (!game->ReadyForMove() || game->LaunchDue() || game->OwedLaunchDue())) return;
     MoveQueueItem item = moveQueue.front();
     // The height the move starts from is where the cube stands now, not
     // where it stood when the key was pressed (a teleport may lie between).
@@ -342,7 +342,12 @@ void PlayerScript::RevertFallForRewind() {
     teleportHistory.erase(moveCount);
     --moveCount;
     if (game) game->UpdateMoveCountText();
-    if (!moveHistory.empty()) moveHistory.erase(moveHistory.begin());
+    // The colour goes back with the move: a pad may have painted the cube on
+    // its way to the spike or the edge.
+    if (!moveHistory.empty()) {
+        if (playerColorCon) playerColorCon->SetColor(moveHistory.front().colorIndex);
+        moveHistory.erase(moveHistory.begin());
+    }
     DeriveDirectionFlags();
     // Input comes back when the rewind that called this has ended.
     if (!(game && (game->rewindRunning || game->rewindUndoing))) restrictAllInput = false;

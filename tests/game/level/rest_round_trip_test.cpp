@@ -1,0 +1,73 @@
+// Press strings on shipped levels that once gave back a level other than the
+// one they should: each row plays two strings that must end in the same level
+// at rest, in settled play (each press once the level has come to rest) or in
+// quick play (each press as soon as the controls take it).
+//   - a save after a launch was taken back, then a load;
+//   - a load of a save holding a block pushed off the board, then rewinds;
+//   - the rewind of a knock-out after a pad painted the cube on its way;
+//   - a redone launch with a rewind pressed while its move rolls.
+// And a save's notice, ending after the win, leaves the controls locked.
+#include "game/registration.h"
+#include "support/level_fixture.h"
+#include "support/rest_state.h"
+
+namespace tumble::testing {
+namespace {
+
+struct Row {
+    const char* what;
+    int buildIndex;
+    const char* keys;
+    const char* same;  // the presses that must give the same level
+    bool quick;        // `keys` in quick play; `same` is always settled
+};
+
+void PrintTo(const Row& row, std::ostream* os) { *os << row.what; }
+
+class RestRoundTrip : public LevelFixture, public ::testing::WithParamInterface<Row> {
+protected:
+    Json Played(int buildIndex, const std::string& keys, bool quick) {
+        ResetGameStatics();
+        LoadBuildIndex(buildIndex);
+        EXPECT_TRUE(RunUntilRest());
+        if (quick)
+            Play(keys);
+        else
+            for (char c : keys) Play(std::string(1, c));
+        return RestState(engine);
+    }
+};
+
+TEST_P(RestRoundTrip, EndsInTheSameLevel) {
+    const Row& row = GetParam();
+    const Json expected = Played(row.buildIndex, row.same, false);
+    const Json got = Played(row.buildIndex, row.keys, row.quick);
+    EXPECT_EQ(Json::diff(expected, got), Json::array()) << row.what << ": " << row.keys << " against " << row.same;
+}
+
+const Row kRows[] = {
+    {"a save after a launch taken back loads", 10, "DRZKDRL", "DRZ", false},
+    {"a block pushed off the board comes back to the cell it left after a load", 11, "ZSWAKAZSSASZAWWKWDLZZ",
+     "ZSWAKAZSSASZAWWZZ", false},
+    {"a knock-out's rewind gives the colour back", 14, "SADDWDDZ", "SADDWD", false},
+    {"a redone launch belongs to its move when a rewind follows at once", 10, "WDZZDAAWWSKZDSZRZYZ",
+     "WDZZDAAWWSKZDSZRZYZ", true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, RestRoundTrip, ::testing::ValuesIn(kRows),
+                         [](const ::testing::TestParamInfo<Row>& p) { return "Row" + std::to_string(p.index); });
+
+class SaveNotice : public LevelFixture {};
+
+TEST_F(SaveNotice, EndingAfterTheWinLeavesTheControlsLocked) {
+    // Level 1 won by the last of these presses while the save's notice is still up.
+    ResetGameStatics();
+    LoadBuildIndex(2);
+    Play("SAWDWKZWW");
+    ASSERT_TRUE(Controller().isWin);
+    Seconds(3);
+    EXPECT_TRUE(PlayerScript::restrictAllInput);
+}
+
+}  // namespace
+}  // namespace tumble::testing
