@@ -100,6 +100,7 @@ ComponentRegistry::ComponentRegistry() {
         auto b = Add<Text>("Text");
         WidgetFields(b);
         b.Field("text", &Text::text).Field("fontSize", &Text::fontSize).Field("color", &Text::color).Field("alignment", &Text::alignment);
+        b.Field("backdrop", &Text::backdrop);
     }
     {
         auto b = Add<Image>("Image");

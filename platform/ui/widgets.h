@@ -52,6 +52,9 @@ public:
     Rgba color{0, 0, 0, 1};
     // 0 left, 1 centre, 2 right
     int alignment = 1;
+    // A rounded plate just behind the lines, so words over the board stay
+    // readable; none while its alpha is 0.
+    Rgba backdrop{0, 0, 0, 0};
 };
 
 class Image : public ComponentOf<Image, Widget> {

@@ -43,7 +43,8 @@ void WidgetPainter::Panel(const ScreenRect& r, Rgba colour, float radius, float 
     batch_.Quad(r, colour, UiFill::Colour, 0, radius, 1);
 }
 
-void WidgetPainter::DrawText(const std::string& text, const ScreenRect& box, float pixelSize, Rgba colour, int alignment) {
+void WidgetPainter::DrawText(const std::string& text, const ScreenRect& box, float pixelSize, Rgba colour, int alignment,
+                             Rgba plate) {
     if (text.empty() || colour.a <= 0 || pixelSize < 1 || !font_.loaded()) return;
     // Labels rarely change between frames: keep their line breaks.
     std::string key = text;
@@ -64,13 +65,25 @@ void WidgetPainter::DrawText(const std::string& text, const ScreenRect& box, flo
     float ascent = font_.Ascent(size), descent = font_.Descent(size);
     float blockHeight = lineHeight * static_cast<float>(fit.lines.size() - 1) + ascent + descent;
     float top = box.centre().y + blockHeight * 0.5f;
+    auto lineStart = [&](const TextLine& line) {
+        return std::round(alignment == 0   ? box.min.x
+                          : alignment == 2 ? box.max.x - line.width
+                                           : box.centre().x - line.width * 0.5f);
+    };
+    if (plate.a > 0 && !fit.lines.empty()) {
+        float left = box.max.x, right = box.min.x;
+        for (const TextLine& line : fit.lines) {
+            left = std::min(left, lineStart(line));
+            right = std::max(right, lineStart(line) + line.width);
+        }
+        float pad = size * 0.45f;
+        ScreenRect r{{left - pad, top - blockHeight - pad * 0.6f}, {right + pad, top + pad * 0.6f}};
+        batch_.Quad(r, {plate.r, plate.g, plate.b, plate.a * colour.a}, UiFill::Colour, 0, size * 0.5f, 1);
+    }
     for (size_t li = 0; li < fit.lines.size(); ++li) {
         const TextLine& line = fit.lines[li];
         float baseline = std::round(top - ascent - lineHeight * static_cast<float>(li));
-        float pen = alignment == 0   ? box.min.x
-                    : alignment == 2 ? box.max.x - line.width
-                                     : box.centre().x - line.width * 0.5f;
-        pen = std::round(pen);
+        float pen = lineStart(line);
         for (size_t i = line.begin; i < line.end; ++i) {
             char32_t cp = u[i];
             const AtlasGlyph& g = atlas_.Get(font_, cp, px);
@@ -90,7 +103,7 @@ void WidgetPainter::PaintWidget(const PlacedWidget& p, TextureCache& textures) {
     const ScreenRect& r = p.rect;
     const float s = p.scale;
     if (auto* t = dynamic_cast<Text*>(p.widget)) {
-        DrawText(t->text, r, t->fontSize * s, t->color, t->alignment);
+        DrawText(t->text, r, t->fontSize * s, t->color, t->alignment, t->backdrop);
     } else if (auto* img = dynamic_cast<Image*>(p.widget)) {
         if (img->sprite.empty()) {
             float radius = std::min(28.0f * s, std::min(r.width(), r.height()) * 0.5f);

@@ -29,7 +29,9 @@ public:
 
     // Text in a box, wrapped and shrunk to fit, centred vertically.
     // alignment 0 left, 1 centre, 2 right. pixelSize is in screen pixels.
-    void DrawText(const std::string& text, const ScreenRect& box, float pixelSize, Rgba colour, int alignment);
+    // With a visible `plate`, a rounded panel just around the lines first.
+    void DrawText(const std::string& text, const ScreenRect& box, float pixelSize, Rgba colour, int alignment,
+                  Rgba plate = {0, 0, 0, 0});
 
 private:
     void PaintWidget(const PlacedWidget& p, TextureCache& textures);
