@@ -41,7 +41,8 @@
 # when they are configured as their presets make them); only the targets
 # measured are built. Raw results go to $BUILD/results.
 # TUMBLE_PERF_WEB= (empty) leaves the web out; TUMBLE_PERF_JOBS=N builds
-# with N jobs (4). A whole run takes about 15 minutes on a quiet machine.
+# with N jobs (4). A whole run takes under 20 minutes on this machine shared
+# with other builds (17.5 minutes at a load average of 25 to 48 on 15 threads).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 source tools/setup.sh
@@ -61,7 +62,7 @@ WEB=${TUMBLE_PERF_WEB-build/perf-web}
 OUT=$BUILD/results
 JOBS=${TUMBLE_PERF_JOBS:-4}
 if ((QUICK)); then REPS=2 MIN_TIME=0.1 RUNS=5 RENDER_RUNS=1 FIRST_FRAME_RUNS=1 REPLAY_RUNS=1
-else REPS=5 MIN_TIME=0.5 RUNS=20 RENDER_RUNS=3 FIRST_FRAME_RUNS=3 REPLAY_RUNS=3; fi
+else REPS=5 MIN_TIME=0.5 RUNS=20 RENDER_RUNS=3 FIRST_FRAME_RUNS=3 REPLAY_RUNS=5; fi
 RENDER_FRAMES=600
 # Instruction counts on every CALLGRIND_EVERY-th level of the census (and
 # the busiest and the largest): they move with the code, not with the load,

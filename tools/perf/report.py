@@ -429,8 +429,9 @@ class Report:
                  "(`-sENVIRONMENT=node`, the browser build's flags otherwise; node is V8, as Chromium): "
                  "every level loaded and its stored solution played through the controls at 1/60 s until "
                  "it is at rest, five times over, the state key hints look up taken after each letter. "
-                 "Native and node runs in turn; medians of the runs' sums (times inside the program, so "
-                 "node's own start and the module's compilation are not counted).",
+                 "Native and node runs in turn; the medians of the runs' sums, and the median of the ratios "
+                 "of each wasm run to the native run before it (times inside the program, so node's own "
+                 "start and the module's compilation are not counted).",
                  "",
                  "| Part | Native | wasm | wasm ÷ native |",
                  "|---|---|---|---|"]
@@ -438,11 +439,16 @@ class Report:
         for key, name in (("totalMs", "whole replay"), ("loadMs", "level loads"), ("frameMs", "frames"),
                           ("keyMs", "state keys")):
             n, w = med(native, key), med(wasm, key)
-            r = w / n if n and w else None
+            # Each wasm run against the native run just before it: the load of that moment falls on both.
+            pairs = [b[key] / a[key] for a, b in zip(native, wasm) if a.get(key)]
+            r = statistics.median(pairs) if pairs else None
             if key == "totalMs":
                 ratio = r
             lines.append(f"| {name} | {f'{n:,.0f} ms' if n else MISSING} | {f'{w:,.0f} ms' if w else MISSING} | "
                          + (f"{r:.2f} ×" if r else MISSING) + " |")
+        n, w = med(native, "totalMs"), med(wasm, "totalMs")
+        if n and w:
+            lines += ["", f"The ratio of the medians, for comparison: {w / n:.2f} ×."]
         if native:
             lines += ["", f"Each run: {native[0]['levels']} levels, {native[0]['loads']} loads, "
                           f"{native[0]['frames']:,} frames, {native[0]['keys']:,} keys. Runs (native / wasm, ms): "
@@ -450,7 +456,8 @@ class Report:
         lines += self.cmd("replay-native", "replay-wasm")
         self.details.append("\n".join(lines))
         self.rows.append(["wasm ÷ native on the same replay (every level's solution, node)",
-                          f"{ratio:.2f} × ({med(wasm, 'totalMs'):,.0f} ms against {med(native, 'totalMs'):,.0f} ms)"
+                          f"{ratio:.2f} × (median of {len(wasm)} runs in turn; {med(wasm, 'totalMs'):,.0f} ms "
+                          f"against {med(native, 'totalMs'):,.0f} ms)"
                           if ratio else MISSING, f"at most {WASM_RATIO_GOAL} ×",
                           holds(None if ratio is None else ratio <= WASM_RATIO_GOAL)])
 
