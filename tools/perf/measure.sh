@@ -212,7 +212,7 @@ if [[ -n "$WEB" ]] && command -v em++ >/dev/null 2>&1; then
       cp "$WEB/browser-test/figures.json" "$OUT/web-first-frame-$r.json" 2>/dev/null || true
     done
     rm -f "$WEB/browser-test/figures.json"
-    run web-first-download env TUMBLE_SITE="$WEB/site" node --test --test-name-pattern='first download|menu to level 1' web/tests/ >/dev/null 2>&1 || true
+    run web-first-download env TUMBLE_SITE="$WEB/site" node --test --test-name-pattern='first download|menu to level 1|a hint on the hardest level' web/tests/ >/dev/null 2>&1 || true
     cp "$WEB/browser-test/figures.json" "$OUT/web-first-download.json" 2>/dev/null || true
   fi
 fi

@@ -369,7 +369,10 @@ class Report:
         if "longestFrameAfterTapMs" in after:
             lines += ["", f"After the first tap (Start on the menu): the first sound {after.get('firstSoundAfterTapMs')} ms "
                           f"after the tap's end; the longest gap between animation frames in the next 5 s "
-                          f"{after['longestFrameAfterTapMs']} ms (that tap also loads the level select)."]
+                          f"{after['longestFrameAfterTapMs']} ms (that tap also loads the level select)"
+                          + (f"; median {after['medianFrameAfterTapMs']} ms, {after.get('framesOver50MsAfterTap')} of "
+                             f"{after.get('framesAfterTap')} frames over 50 ms" if "medianFrameAfterTapMs" in after else "")
+                          + "."]
         lines += self.cmd("web-sizes", "web-first-frame", "web-first-download")
         self.details.append("\n".join(lines))
         gz = download.get("gzip")
@@ -469,6 +472,9 @@ class Report:
             if d:
                 rows.append(d)
         web = where != "native"
+        # The detours asked, by their length: two moves off, three moves off.
+        detours = sorted({len(r["off"]) for r in rows if r.get("off")})
+        words = {1: "One", 2: "Two", 3: "Three", 4: "Four"}
         lines = [f"#### Hint latency, {where}",
                  "",
                  ("`tumble --headless --level N --moves M --hint`" if not web else
@@ -478,36 +484,50 @@ class Report:
                  + " on every level: the seconds from the asking to the "
                  "answer (the runner's own figure; on the stored solution's way it includes waiting for the way's "
                  "trace to come in, which starts with the level). On the way: at the start and after every fifth "
-                 "move of the stored solution; off it: two moves off halfway (the first of W A S D that is not "
-                 "the stored move, twice).",
+                 "move of the stored solution; off it: "
+                 + " and ".join(f"{words.get(n, n)} moves".lower() for n in detours)
+                 + " off halfway (the first of W A S D that is not the stored move, repeated).",
                  "",
-                 "| Level | Start | Along the way (asks, largest) | On the way, no search | Two off: hint, states, seconds |",
-                 "|---|---|---|---|---|"]
+                 "| Level | Start | Along the way (asks, largest) | On the way, no search | "
+                 + " | ".join(f"{words.get(n, n)} off: hint, states, seconds" for n in detours) + " |",
+                 "|---|---|---|---|" + "---|" * len(detours)]
         levels = sorted({r["level"] for r in rows})
         worst_on, worst_off, all_on = 0.0, 0.0, True
+        worst_level = None
         for level in levels:
             mine = [r for r in rows if r["level"] == level]
             along = [r for r in mine if not r.get("off")]
-            off = [r for r in mine if r.get("off")]
             start = next((r for r in along if r.get("at") == 0), None)
             on = all(r.get("onPath") and r.get("states") == 0 for r in along)
             all_on &= on
             worst_on = max([worst_on] + [r.get("seconds", 0) for r in along])
-            worst_off = max([worst_off] + [r.get("seconds", 0) for r in off])
-            o = off[0] if off else {}
+            cells = []
+            for n in detours:
+                o = next((r for r in mine if len(r.get("off", "")) == n), {})
+                if o.get("seconds", 0) > worst_off:
+                    worst_off, worst_level = o["seconds"], level
+                cells.append(f"{o.get('hint') or o.get('text') or o.get('error', MISSING)}, {o.get('states', '?')}, "
+                             f"{o.get('seconds', 0) * 1000:.0f} ms" if o else MISSING)
             lines.append(f"| {mine[0]['scene']} (build {level}) | "
                          + (f"{start['seconds'] * 1000:.1f} ms" if start and "seconds" in start else MISSING) + " | "
-                         + f"{len(along)}, {max(r.get('seconds', 0) for r in along) * 1000:.1f} ms | "
-                         f"{'yes' if on else '**no**'} | "
-                         f"{o.get('hint') or o.get('text') or o.get('error', MISSING)}, {o.get('states', '?')}, "
-                         f"{o.get('seconds', 0) * 1000:.0f} ms |")
+                         + (f"{len(along)}, {max(r.get('seconds', 0) for r in along) * 1000:.1f} ms | " if along else " | ")
+                         + f"{'yes' if on else '**no**'} | " + " | ".join(cells) + " |")
+        if web:
+            fig = read_json(os.path.join(self.out, "web-first-download.json")) or {}
+            a, b = fig.get("hintOnTheWay"), fig.get("hintTwoMovesOff")
+            if a or b:
+                lines += ["", "In headless Chromium (the browser test's own figures, build 35): the hint at the start "
+                              + (f"in {a['frames']} frames ({a['ms']} ms)" if a else MISSING) + ", two moves off "
+                              + (f"in {b['frames']} frames ({b['ms']} ms)" if b else MISSING) + " from the H key."]
         lines += self.cmd("hints" if not web else "hints-web")
         self.details.append("\n".join(lines))
         self.rows.append([f"Hint on the stored solution's way, every level (start and every fifth move), {where}",
                           f"largest {worst_on * 1000:.1f} ms, no search: {'every ask' if all_on else 'not every ask'}"
                           if rows else MISSING, "the same frame (no search)", holds(None if not rows else all_on)])
-        self.rows.append([f"Hint two moves off the way, every level, {where}",
-                          f"largest {worst_off * 1000:.0f} ms" if rows else MISSING,
+        most = words.get(max(detours), max(detours)).lower() if detours else "two"
+        self.rows.append([f"Hint up to {most} moves off the way, every level, {where}",
+                          (f"largest {worst_off * 1000:.0f} ms" + (f" (build {worst_level})" if worst_level else ""))
+                          if rows else MISSING,
                           f"under {off_goal_s:g} s", holds(None if not rows else worst_off < off_goal_s)])
 
     def summary(self):
