@@ -39,10 +39,37 @@ void SaveScript::LateUpdate() {
     wasAtRest_ = atRest;
 }
 
+void SaveScript::Tell(const char* name, const std::any* arg) {
+    // The owners of level state are made with the level (the cube in its
+    // controller's Awake) and stay for its life; what comes later (blocks,
+    // bullets) answers neither: they are found once, shown or hidden, in
+    // the order a broadcast reaches them, and told as a broadcast tells.
+    if (!ownersFound_) {
+        ownersFound_ = true;
+        gameObject().Walk(true, [&](GameObject& o) {
+            for (Behaviour* b : o.GetComponents<Behaviour>()) {
+                const MethodTable& m = b->Methods();
+                if (m.calls.count("Save") || m.callsWithArg.count("Load") || m.routines.count("Save") || m.routines.count("Load"))
+                    owners_.push_back(o.RefTo(b));
+            }
+            return true;
+        });
+    }
+    std::vector<Behaviour*> shown;
+    for (const Ref<Behaviour>& r : owners_)
+        if (Behaviour* b = r.Get(); b && b->gameObject().activeInHierarchy()) shown.push_back(b);
+    for (Behaviour* b : shown) {
+        if (arg)
+            b->CallByName(name, *arg);
+        else
+            b->CallByName(name);
+    }
+}
+
 void SaveScript::Capture(SaveInfo& info, SaveSidecar& sidecar) {
     capturing = true;
     infoToSave.pathHistories.clear();
-    BroadcastMessage(gameObject(), "Save");
+    Tell("Save", nullptr);
     capturing = false;
     info = infoToSave;
     // The cell the cube stands on now, not the one of the last pause.
@@ -141,7 +168,8 @@ void SaveScript::Restore(const SaveInfo& info, const SaveSidecar& sidecar) {
 void SaveScript::RestoreFrom(const SaveInfo& info, const SaveSidecar* sidecar) {
     Engine& e = engine();
     if (game) StopLevelTasks(e, *game);
-    BroadcastMessage(gameObject(), "Load", std::any(info));
+    const std::any arg(info);
+    Tell("Load", &arg);
     if (game) {
         if (sidecar)
             ApplySidecar(e, *game, *sidecar);

@@ -20,7 +20,9 @@
 #include "game/persistence/SaveSidecar.h"
 #include "platform/scene/behaviour.h"
 
+#include <any>
 #include <string>
+#include <vector>
 
 namespace tumble {
 
@@ -55,6 +57,10 @@ public:
 
 private:
     void RestoreFrom(const SaveInfo& info, const SaveSidecar* sidecar);
+    // What a broadcast of `name` (with `arg`, if any) below the level root does.
+    void Tell(const char* name, const std::any* arg);
+    std::vector<Ref<Behaviour>> owners_;
+    bool ownersFound_ = false;
 
     // The level as it stood when it last came to rest.
     SaveInfo restInfo_;
