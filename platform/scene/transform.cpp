@@ -3,9 +3,18 @@
 #include "platform/scene/game_object.h"
 
 #include <algorithm>
+#include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 
 namespace tumble {
+
+namespace {
+// Equal to the bit: a sign of zero or a NaN counts as another value.
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+}  // namespace
 
 Transform* Transform::parent() const { return parent_ ? &parent_->transform() : nullptr; }
 
@@ -19,7 +28,7 @@ void Transform::SetPosition(Vec3 world) {
         localPosition = world;
         return;
     }
-    localPosition = Vec3(glm::inverse(parent_->transform().localToWorld()) * glm::vec4(world, 1.0f));
+    localPosition = Vec3(parent_->transform().worldToLocal() * glm::vec4(world, 1.0f));
 }
 
 Quat Transform::rotation() const {
@@ -44,10 +53,35 @@ void Transform::Rotate(Vec3 axis, float degrees, bool worldAxis) {
 }
 
 Mat4 Transform::localToWorld() const {
-    Mat4 local = glm::translate(Mat4(1.0f), localPosition) * glm::mat4_cast(localRotation) *
-                 glm::scale(Mat4(1.0f), localScale);
-    if (!parent_) return local;
-    return parent_->transform().localToWorld() * local;
+    Worked& w = worked_;
+    if (!w.hasLocal || !SameBits(w.position, localPosition) || !SameBits(w.rotation, localRotation) ||
+        !SameBits(w.scale, localScale)) {
+        w.local = glm::translate(Mat4(1.0f), localPosition) * glm::mat4_cast(localRotation) * glm::scale(Mat4(1.0f), localScale);
+        w.position = localPosition;
+        w.rotation = localRotation;
+        w.scale = localScale;
+        w.hasLocal = true;
+        w.hasWorld = false;
+    }
+    if (!parent_) return w.local;
+    const Mat4 parentWorld = parent_->transform().localToWorld();
+    if (!w.hasWorld || !SameBits(w.parentWorld, parentWorld)) {
+        w.world = parentWorld * w.local;
+        w.parentWorld = parentWorld;
+        w.hasWorld = true;
+    }
+    return w.world;
+}
+
+const Mat4& Transform::worldToLocal() const {
+    const Mat4 world = localToWorld();
+    Worked& w = worked_;
+    if (!w.hasInverse || !SameBits(w.inverseOf, world)) {
+        w.inverse = glm::inverse(world);
+        w.inverseOf = world;
+        w.hasInverse = true;
+    }
+    return w.inverse;
 }
 
 Vec3 Transform::lossyScale() const {

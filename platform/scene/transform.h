@@ -1,7 +1,9 @@
 #pragma once
 // Position, rotation and scale of an object relative to its parent, and the
 // ordered children. World getters walk up the parents; setters keep the
-// world value they are given under the current parent.
+// world value they are given under the current parent. The matrices last
+// worked out are kept with the poses they came from: a pose unchanged to the
+// bit gives the same matrix again without the products.
 
 #include "platform/core/math.h"
 
@@ -58,9 +60,24 @@ private:
     friend class Engine;
     friend class Scene;
     friend class TemplateCopier;
+    // The inverse of localToWorld (kept like it).
+    const Mat4& worldToLocal() const;
+
     GameObject* owner_;
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;
+    struct Worked {
+        Vec3 position{0, 0, 0};
+        Quat rotation{1, 0, 0, 0};
+        Vec3 scale{1, 1, 1};
+        Mat4 local{1.0f};        // from the three above
+        Mat4 parentWorld{1.0f};  // the parent's localToWorld `world` came from
+        Mat4 world{1.0f};
+        Mat4 inverseOf{1.0f};  // the localToWorld `inverse` came from
+        Mat4 inverse{1.0f};
+        bool hasLocal = false, hasWorld = false, hasInverse = false;
+    };
+    mutable Worked worked_;
 };
 
 }  // namespace tumble
