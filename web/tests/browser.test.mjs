@@ -482,6 +482,42 @@ test('a game saved from the pause panel loads after a reload; settings stay too'
 });
 
 // Distinct colours in a PNG (every 97th pixel), inside a CSS-pixel box if given.
+// The hint line's text, empty when it is not shown.
+const hintLine = (page) => page.evaluate(() => (Module.widgets().find((w) => w.name === 'Hint Text') || {}).text || '');
+
+// Presses H and waits for the hint's arrow line; how many frames and
+// milliseconds that took from the press.
+async function askHint(page) {
+  const before = await page.evaluate(() => ({ frame: Module.frameCount(), at: performance.now() }));
+  await page.keyboard.press('KeyH');
+  await page.waitForFunction(() => /^Hint: /.test((Module.widgets().find((w) => w.name === 'Hint Text') || {}).text || ''),
+    null, { timeout: 30000, polling: 'raf' });
+  const after = await page.evaluate(() => ({ frame: Module.frameCount(), at: performance.now() }));
+  return { frames: after.frame - before.frame, ms: Math.round(after.at - before.at) };
+}
+
+test('a hint on the hardest level shows at once at the start, and two moves off the way soon after', async () => {
+  const page = await open('?level=35');
+  await scene(page, 35);
+  // The stored solution is played through once in slices between frames
+  // after the level starts; then a state on it is known.
+  for (let i = 0; i < 120; ++i) await page.evaluate(() => new Promise(requestAnimationFrame));
+  const start = await askHint(page);
+  assert.ok(start.frames <= 3, `the hint at the start took ${start.frames} frames (${start.ms} ms)`);
+  assert.match(await hintLine(page), /arrow/);
+
+  // Two moves off the stored way (it starts with W): a search, a slice a frame.
+  assert.ok(await page.evaluate(() => Module.play('AA')));
+  await page.waitForFunction(() => Module.movesDone(), null, { timeout: 20000 });
+  await settle(page);
+  assert.doesNotMatch(await hintLine(page), /^Hint: /, 'the hint for the start is gone once the cube moved');
+  const off = await askHint(page);
+  figures.hintOnTheWay = start;
+  figures.hintTwoMovesOff = off;
+  assert.deepEqual(page.problems, []);
+  await page.close();
+});
+
 async function colours(page, png, box) {
   return page.evaluate(async ([b64, box, ratio]) => {
     const img = new Image();
