@@ -11,6 +11,7 @@
 #include "game/devices/TeleportScript.h"
 #include "game/devices/TubeScript.h"
 #include "game/level/GameController.h"
+#include "game/level/LevelMoments.h"
 #include "game/level/LevelState.h"
 #include "game/level/MoveDriver.h"
 #include "game/level/SoundScript.h"
@@ -347,11 +348,12 @@ bool Solver::StepRun(Clock::time_point deadline, bool bounded) {
             return true;
         }
         if (method_ == Method::Step) ++result_.reloads;
-        // Nobody hears or sees the solver's levels: their sound effects and
-        // the camera's framing (which places the camera and nothing else)
-        // would only cost frames. Neither does anyone save there.
+        // Nobody hears or sees the solver's levels: their sound effects, the
+        // camera's framing (which places the camera and nothing else) and the
+        // words for the level's moments would only cost frames. Neither does anyone save there.
         for (SoundScript* sound : e.FindObjectsOfType<SoundScript>()) sound->enabled = false;
         for (CameraFraming* framing : e.FindObjectsOfType<CameraFraming>()) framing->enabled = false;
+        for (LevelMoments* words : e.FindObjectsOfType<LevelMoments>()) words->enabled = false;
         // (The search takes its own snapshots through the save glue, so the
         // glue knows its level without its Start.)
         for (SaveScript* save : e.FindObjectsOfType<SaveScript>()) {
