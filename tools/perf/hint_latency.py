@@ -7,10 +7,11 @@ TUMBLE is the runner's command, split as the shell would ("node
 build/web/node/tumble_headless.js" for the wasm build).
 
 For each level (build index 2 on): a hint asked at the start, after every
-fifth move of the stored solution, and two moves off it halfway (the first
-of W A S D that is not the stored move there, twice). One JSON object a
-line: level, at (moves of the solution played), off (the letters off it),
-and the runner's answer (hint, states, seconds, onPath, text).
+fifth move of the stored solution, and two and then three moves off it
+halfway (the first of W A S D that is not the stored move there, twice and
+three times; the two-off line comes first). One JSON object a line: level,
+at (moves of the solution played), off (the letters off it), and the
+runner's answer (hint, states, seconds, onPath, text).
 """
 import json
 import os
@@ -46,8 +47,8 @@ def main(argv):
                 solution = json.load(f).get("solution", "")
             asks = [(at, "") for at in range(0, len(solution), 5)]
             half = len(solution) // 2
-            off = next(c for c in "WASD" if c != solution[half]) * 2
-            asks.append((half, off))
+            letter = next(c for c in "WASD" if c != solution[half])
+            asks += [(half, letter * 2), (half, letter * 3)]
             for at, detour in asks:
                 answer = ask(tumble, data_dir, level, solution[:at] + detour)
                 answer.update({"level": level, "scene": scene, "at": at, "off": detour})
