@@ -6,6 +6,9 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#ifndef __EMSCRIPTEN__
+#include <AL/efx.h>
+#endif
 
 #include <algorithm>
 
@@ -30,7 +33,14 @@ constexpr float kMasterGain = 0.8f;
 AudioPlayer::AudioPlayer() {
     ALCdevice* device = alcOpenDevice(nullptr);
     if (!device) return;
-    ALCcontext* context = alcCreateContext(device, nullptr);
+#ifdef __EMSCRIPTEN__
+    const ALCint* attributes = nullptr;
+#else
+    // No effect sends: nothing here uses them, and each of the context's
+    // voices (it makes a few hundred at once) would carry their state.
+    const ALCint attributes[] = {ALC_MAX_AUXILIARY_SENDS, 0, 0};
+#endif
+    ALCcontext* context = alcCreateContext(device, attributes);
     if (!context || !alcMakeContextCurrent(context)) {
         if (context) alcDestroyContext(context);
         alcCloseDevice(device);

@@ -150,7 +150,7 @@ void main() {
 
 }  // namespace
 
-GlRenderer::GlRenderer() : quality_{0.75f, 1, 0, 0, 0} {}
+GlRenderer::GlRenderer() : quality_{0.75f, 1, 0, 0, 0, false} {}
 
 GlRenderer::~GlRenderer() {
     if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
@@ -162,6 +162,7 @@ bool GlRenderer::Init(const std::string& contentDir, const std::string& dataDir,
     if (!meshProgram_.Build("mesh", kMeshVertex, kMeshFragment, error)) return false;
     if (!shadowProgram_.Build("shadow", kShadowVertex, kShadowFragment, error)) return false;
     if (!skyProgram_.Build("sky", kSkyVertex, kSkyFragment, error)) return false;
+    if (!edges_.Init(error)) return false;
     if (!painter_.Init(contentDir, error)) return false;
     if (!glyphs_.Init(error)) return false;
     textures_.SetFolders(contentDir, dataDir);
@@ -176,12 +177,17 @@ bool GlRenderer::Init(const std::string& contentDir, const std::string& dataDir,
 void GlRenderer::SetQualityLevel(int level) {
     level_ = std::clamp(level, 0, 2);
     static constexpr Quality kLevels[3] = {
-        {0.75f, 1, 0, 0, 0.0f},
-        {1.0f, 2, 1024, 6, 1.6f},
-        {1.0f, 4, 2048, 12, 2.6f},
+        {0.75f, 1, 0, 0, 0.0f, false},
+        // Smoothing rather than multisampling: the same clean edges for a
+        // fraction of the memory (no off-screen buffers at all).
+        {1.0f, 1, 1024, 6, 1.6f, true},
+        {1.0f, 4, 2048, 12, 2.6f, false},
     };
     quality_ = kLevels[level_];
-    quality_.samples = std::min(quality_.samples, maxSamples_);
+    if (quality_.samples > maxSamples_) {
+        quality_.samples = maxSamples_;
+        quality_.smoothEdges = quality_.samples <= 1;
+    }
 }
 
 std::vector<GlRenderer::Draw> GlRenderer::CollectDraws(Engine& engine, const Mat4& view) {
@@ -261,7 +267,9 @@ void GlRenderer::ShadowPass(const std::vector<Draw>& draws, const Mat4& lightVie
         if (!shadowTexture_) glGenTextures(1, &shadowTexture_);
         if (!shadowFbo_) glGenFramebuffers(1, &shadowFbo_);
         glBindTexture(GL_TEXTURE_2D, shadowTexture_);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+        // 16 bits: the light's depth range is a few dozen units, and the
+        // comparison's bias is some fifty steps of it.
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -469,9 +477,12 @@ void GlRenderer::Render(Engine& engine) {
         if (quality_.samples <= 1 && sw == width && sh == height) {
             // Nothing to resolve or scale: straight into the window, no copy.
             sceneTarget_.Release();
+            resolveTarget_.Release();
             DrawScene(engine, *camera, 0, width, height);
+            if (quality_.smoothEdges) edges_.Apply(width, height, emptyVao_);
             drawn = true;
         } else if (sceneTarget_.Resize(sw, sh, quality_.samples) || sceneTarget_.Resize(sw, sh, 1)) {
+            edges_.Release();
             DrawScene(engine, *camera, sceneTarget_.framebuffer(), sw, sh);
             Present(sceneTarget_, width, height);
             drawn = true;
@@ -490,7 +501,10 @@ bool GlRenderer::RenderToImage(Engine& engine, Camera& camera, int width, int he
     GLint maxSize = 0;
     glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxSize);
     if (width <= 0 || height <= 0 || width > maxSize || height > maxSize) return false;
-    if (!imageTarget_.Resize(width, height, quality_.samples, GL_DEPTH_COMPONENT16) &&
+    // A picture to keep is multisampled where the window's view is smoothed
+    // afterwards: the smoothing works on the window alone.
+    int samples = quality_.smoothEdges ? std::min(4, maxSamples_) : quality_.samples;
+    if (!imageTarget_.Resize(width, height, samples, GL_DEPTH_COMPONENT16) &&
         !imageTarget_.Resize(width, height, 1, GL_DEPTH_COMPONENT16))
         return false;
     // Pictures are kept as PNG files (level previews among them), and the
@@ -514,6 +528,9 @@ bool GlRenderer::RenderToImage(Engine& engine, Camera& camera, int width, int he
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, img.pixels.data());
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    // Pictures are taken now and then: their buffers are not kept between.
+    imageTarget_.Release();
+    imageResolve_.Release();
     glViewport(0, 0, std::max(engine.screenWidth, 1), std::max(engine.screenHeight, 1));
     FlipRows(img);
     for (size_t i = 3; i < img.pixels.size(); i += 4) img.pixels[i] = 255;

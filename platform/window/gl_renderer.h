@@ -9,14 +9,17 @@
 //
 // Quality levels (by index, clamped to 0..2):
 //   0 low     3D at 75% resolution, no multisampling, no shadows
-//   1 medium  full resolution, 2x multisampling, soft shadows (1024 map)
+//   1 medium  full resolution, drawn straight into the window, edges
+//             smoothed after (EdgeSmoothing), soft shadows (1024 map)
 //   2 high    full resolution, 4x multisampling, softer shadows (2048 map)
+// Where the GPU cannot multisample, high smooths edges as medium does.
 //
 // Needs a current OpenGL 3.3 core (or WebGL 2) context on the calling
 // thread for its whole life.
 
 #include "platform/render/image.h"
 #include "platform/scene/engine.h"
+#include "platform/window/edge_smoothing.h"
 #include "platform/window/glyph_decals.h"
 #include "platform/window/mesh_cache.h"
 #include "platform/window/render_target.h"
@@ -63,6 +66,7 @@ private:
         int shadowSize;
         int shadowTaps;
         float shadowRadius;  // in shadow-map texels
+        bool smoothEdges;    // EdgeSmoothing after the 3D view, when it is drawn unscaled without multisampling
     };
     struct Draw {
         const MeshRenderer* renderer;
@@ -97,6 +101,7 @@ private:
     TextureCache textures_;
     WidgetPainter painter_;
     GlyphDecals glyphs_;
+    EdgeSmoothing edges_;
     RenderTarget sceneTarget_, resolveTarget_, imageTarget_, imageResolve_;
     const Scene* lastScene_ = nullptr;
     std::chrono::steady_clock::time_point lastFrame_{};

@@ -52,6 +52,11 @@ const AtlasGlyph& GlyphAtlas::Get(const Font& font, char32_t cp, int px) {
         }
         if (shelfY_ + h > size_) {
             Reset();
+            if (size_ < maxSize_) {
+                glDeleteTextures(1, &texture_);
+                texture_ = 0;
+                size_ = std::min(size_ * 2, maxSize_);
+            }
             return Get(font, cp, px);
         }
         GLuint tex = texture();

@@ -1,12 +1,14 @@
 #pragma once
 // Rasterised glyphs in one single-channel texture, packed in shelves, keyed
-// by code point and whole pixel size. When the texture is full it is
+// by code point and whole pixel size. The texture starts small and, when
+// full, is made once twice as large on each side (up to maxSize), then
 // cleared and refilled; `beforeReset` runs first so that text already
 // queued for drawing can be drawn from the old contents.
 
 #include "platform/render/font.h"
 #include "platform/window/gl.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <unordered_map>
@@ -20,7 +22,8 @@ struct AtlasGlyph {
 
 class GlyphAtlas {
 public:
-    explicit GlyphAtlas(int size = 2048) : size_(size) {}
+    // The interface's texts at a desktop window's size fit the first 1024.
+    explicit GlyphAtlas(int size = 1024, int maxSize = 2048) : size_(size), maxSize_(std::max(size, maxSize)) {}
     ~GlyphAtlas();
     GlyphAtlas(const GlyphAtlas&) = delete;
     GlyphAtlas& operator=(const GlyphAtlas&) = delete;
@@ -31,7 +34,7 @@ public:
 
 private:
     void Reset();
-    int size_;
+    int size_, maxSize_;
     GLuint texture_ = 0;
     int shelfX_ = 0, shelfY_ = 0, shelfHeight_ = 0;
     std::unordered_map<uint64_t, AtlasGlyph> glyphs_;
