@@ -2,6 +2,7 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -28,7 +29,21 @@ bool ServerFiles::Load(const std::string& contentDir, const std::string& listFil
         if (line.empty() || line.front() == '/' || line.find("..") != std::string::npos) continue;
         states_[contentDir_ + "/" + line] = State::Unknown;
     }
+    order_.clear();
+    for (const auto& [path, _] : states_) order_.push_back(path);
+    // Shorter first, then by name: numbered names in number order.
+    std::sort(order_.begin(), order_.end(),
+              [](const std::string& a, const std::string& b) { return a.size() != b.size() ? a.size() < b.size() : a < b; });
     return true;
+}
+
+bool ServerFiles::FetchAhead(size_t count) {
+    for (size_t i = 0; i < std::min(count, order_.size()); ++i)
+        if (states_[order_[i]] == State::Unknown) {
+            Want(order_[i]);
+            return true;
+        }
+    return false;
 }
 
 TextureFetcher::State ServerFiles::Want(const std::string& path) {

@@ -9,6 +9,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace tumble {
 
@@ -21,6 +22,10 @@ public:
     long settled() const override { return settled_; }
     // The files named in the list.
     size_t size() const { return states_.size(); }
+    // Starts fetching the next listed file not asked for yet, among the
+    // first `count` in the order of their names' numbers (level previews by
+    // build index); false once those have all been asked for.
+    bool FetchAhead(size_t count);
 
 private:
     struct Request;
@@ -29,6 +34,7 @@ private:
 
     std::string contentDir_;
     std::unordered_map<std::string, State> states_;  // by path in the content folder
+    std::vector<std::string> order_;                 // the same paths, "textures/2.png" before "textures/10.png"
     long settled_ = 0;
 };
 

@@ -55,6 +55,8 @@ constexpr const char* kServerFilesList = "/data/on-server.txt";
 // Phones report ratios up to about 4; past 3 the extra pixels cost more
 // than they show.
 constexpr double kMaxPixelRatio = 3.0;
+// The level select's first page of previews, and the start of the next.
+constexpr size_t kPreviewsAhead = 12;
 // A frame after the tab was hidden can be seconds long: the game takes at
 // most this much time in one step.
 constexpr float kMaxFrameSeconds = 0.1f;
@@ -196,6 +198,7 @@ struct WebApp {
     std::unique_ptr<GlRenderer> renderer;
     std::unique_ptr<AudioPlayer> audio;
     std::unique_ptr<EffectPlayer> effects;  // after audio: goes first, while its context lives
+    bool soundStarted = false;              // the first gesture has come
     ServerFiles serverFiles;
 #endif
     std::unique_ptr<MoveDriver> driver;
@@ -246,19 +249,26 @@ Vec2 CanvasPixels(long x, long y) {
 
 // ---------------------------------------------------------------- events
 
-// Browsers start sound only from a tap, click or key press: the sound
-// device waits for the player's first gesture. Called from inside the
-// gesture's event handler, so the audio context may start at once, and the
-// music with it.
+// The sound device (a Web Audio context, slow to make) is made once the
+// first frame is out, and the browser holds it back until the player's
+// first gesture; nothing plays before then.
+void MakeSound() {
+#ifdef TUMBLE_HAS_WINDOW
+    if (!app->audio) app->audio = std::make_unique<AudioPlayer>();
+    if (!app->effects) app->effects = std::make_unique<EffectPlayer>();
+#endif
+}
+
+// Browsers start sound only from a tap, click or key press. Called from
+// inside the gesture's event handler, so the audio context may start at
+// once, and the music with it: its first slice now, not after the frame
+// this tap may spend loading a scene.
 void StartSoundOnFirstGesture() {
 #ifdef TUMBLE_HAS_WINDOW
-    if (!app->audio) {
-        app->audio = std::make_unique<AudioPlayer>();
-        // The music's first slice now, not after the frame this tap may
-        // spend loading a scene.
-        app->audio->Update(app->engine);
-    }
-    if (!app->effects) app->effects = std::make_unique<EffectPlayer>();
+    if (app->soundStarted) return;
+    MakeSound();
+    app->soundStarted = true;
+    app->audio->Update(app->engine);
 #endif
 }
 
@@ -369,10 +379,19 @@ void Frame() {
     if (a.driver) a.driver->BeforeFrame(a.engine);
     a.engine.Frame(dt);
 #ifdef TUMBLE_HAS_WINDOW
-    if (a.audio) a.audio->Update(a.engine);
-    if (a.effects) a.effects->Update(a.engine);
+    if (a.soundStarted) {
+        a.audio->Update(a.engine);
+        a.effects->Update(a.engine);
+    } else if (a.frames == 1) {
+        MakeSound();
+    }
 #endif
     if (a.driver && a.driver->Finished(a.engine)) a.driver.reset();
+#ifdef TUMBLE_HAS_WINDOW
+    // The level select's first previews, one a frame once the menu is up:
+    // they are on hand by the time the player gets there.
+    if (a.frames > 0) a.serverFiles.FetchAhead(kPreviewsAhead);
+#endif
     if (++a.frames == 1) js_first_frame();
 }
 

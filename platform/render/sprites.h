@@ -13,4 +13,7 @@ namespace tumble {
 // An empty image for a name that is not built in.
 ImageRgba BuiltinSprite(const std::string& name);
 
+// The names BuiltinSprite draws.
+inline constexpr const char* kBuiltinSpriteNames[] = {"star", "padlock", "circle", "arrow"};
+
 }  // namespace tumble

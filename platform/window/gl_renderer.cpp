@@ -2,6 +2,7 @@
 
 #include "platform/render/camera.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/sprites.h"
 #include "platform/scene/game_object.h"
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 
 namespace tumble {
 
@@ -467,6 +469,7 @@ void GlRenderer::Render(Engine& engine) {
         lastScene_ = engine.activeScene();
     }
     if (frames_ % 120 == 0) meshes_.Collect();
+    textures_.BeginFrame();
 
     const int width = std::max(engine.screenWidth, 1), height = std::max(engine.screenHeight, 1);
     Camera* camera = engine.MainCamera();
@@ -495,6 +498,9 @@ void GlRenderer::Render(Engine& engine) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
     painter_.Paint(engine, textures_, width, height, showFrameTimes ? FrameTimeText(engine) : std::string());
+    // The engine's own sprites, one a frame once the first frame is out, so
+    // that the screen that first shows them (stars, padlocks) need not make them.
+    if (frames_ > 1 && spritesMade_ < std::size(kBuiltinSpriteNames)) textures_.Get(kBuiltinSpriteNames[spritesMade_++]);
 }
 
 bool GlRenderer::RenderToImage(Engine& engine, Camera& camera, int width, int height, std::vector<uint8_t>& rgba) {

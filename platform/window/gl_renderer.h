@@ -107,6 +107,7 @@ private:
     std::chrono::steady_clock::time_point lastFrame_{};
     std::deque<float> frameMs_;
     long frames_ = 0;
+    size_t spritesMade_ = 0;  // of kBuiltinSpriteNames, made ahead
 };
 
 }  // namespace tumble

@@ -112,16 +112,36 @@ bool TextureCache::StillComing(const std::string& name, Entry& e) {
     return false;
 }
 
+void TextureCache::BeginFrame() {
+    frameStart_ = std::chrono::steady_clock::now();
+    loadsThisFrame_ = 0;
+}
+
+bool TextureCache::HasTime() const {
+    // A phone's frame is 16 ms; the drawing needs the rest of it.
+    constexpr auto kShare = std::chrono::milliseconds(6);
+    return !fetcher_ || loadsThisFrame_ == 0 || std::chrono::steady_clock::now() - frameStart_ < kShare;
+}
+
 const GlTexture* TextureCache::Get(const std::string& name) {
     if (name.empty()) return nullptr;
     auto it = entries_.find(name);
     if (it == entries_.end()) {
-        it = entries_.emplace(name, Entry{}).first;
-        Load(name, it->second);
-    } else if (it->second.loading && fetcher_ && fetcher_->settled() != it->second.seen) {
-        Load(name, it->second);
+        Entry fresh;
+        fresh.deferred = true;
+        it = entries_.emplace(name, fresh).first;
     }
-    return it->second.missing ? nullptr : &it->second.texture;
+    Entry& e = it->second;
+    bool due = e.deferred || (e.loading && fetcher_ && fetcher_->settled() != e.seen);
+    if (due) {
+        if (HasTime()) {
+            ++loadsThisFrame_;
+            Load(name, e);
+        } else {
+            e.deferred = e.loading = e.missing = true;
+        }
+    }
+    return e.missing ? nullptr : &e.texture;
 }
 
 bool TextureCache::Loading(const std::string& name) const {

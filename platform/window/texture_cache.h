@@ -4,11 +4,15 @@
 // until the next scene, when missing names are looked for again and files
 // that changed on disk (a freshly captured preview) are reloaded. With a
 // fetcher, a name whose file can still come is loading until it arrives
-// (or fails, and is missing); Get gives null for it meanwhile.
+// (or fails, and is missing); Get gives null for it meanwhile. With a
+// fetcher, files are also read and uploaded a few at a time: once one has
+// been this frame and the frame's share of time is spent, the rest wait
+// (loading) for the next frames, so a page of pictures never stalls one.
 
 #include "platform/window/gl.h"
 #include "platform/window/texture_fetcher.h"
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <unordered_map>
@@ -40,6 +44,8 @@ public:
     enum class Status { Ready, Loading, Missing };
     // Every name asked for since the last scene change, and how it stands.
     std::vector<std::pair<std::string, Status>> Statuses() const;
+    // Starts a frame's share of reading and uploading.
+    void BeginFrame();
     // A 1 x 1 white texture, for untextured drawing.
     GLuint white();
     void NewScene();
@@ -52,15 +58,20 @@ private:
         bool missing = false;
         bool loading = false;  // a fetch is on its way
         long seen = 0;         // the fetcher's settled() when last looked at
+        bool deferred = false; // to be read when a frame has time for it
     };
     bool Load(const std::string& name, Entry& e);
     // While loading: whether a fetch is still on its way for the name.
     bool StillComing(const std::string& name, Entry& e);
+    // Whether this frame may still read and upload a file.
+    bool HasTime() const;
 
     std::string contentDir_, dataDir_;
     TextureFetcher* fetcher_ = nullptr;
     std::unordered_map<std::string, Entry> entries_;
     GLuint white_ = 0;
+    std::chrono::steady_clock::time_point frameStart_{};
+    int loadsThisFrame_ = 0;
 };
 
 // Uploads RGBA pixels (rows from the top) with linear filtering and mipmaps.

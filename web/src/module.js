@@ -106,7 +106,8 @@
     return ccall('tumble_at_rest', 'number', [], []) === 1;
   };
   // The music's audio context: 'running' once a gesture has started the
-  // sound, 'suspended' when the browser holds it back, 'off' before.
+  // sound, 'suspended' while the browser holds it back (before the first
+  // gesture), 'off' before the game has made it.
   Module.soundState = function () {
     var al = typeof AL !== 'undefined' ? AL : null;
     return al && al.currentCtx && al.currentCtx.audioCtx ? al.currentCtx.audioCtx.state : 'off';

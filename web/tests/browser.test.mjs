@@ -276,8 +276,9 @@ test('the controls keep inside the safe area, both ways up', async () => {
 test('from the menu to level 1 by taps; a swipe rolls the cube the way the keys do; rewind takes it back', async () => {
   const page = await open();
   await scene(page, 0);
-  // Sound waits for the first gesture, as browsers want.
-  assert.equal(await page.evaluate(() => Module.soundState()), 'off');
+  // Sound waits for the first gesture, as browsers want: nothing plays yet
+  // (the context may be made already; this browser would not hold it back).
+  assert.equal(await page.evaluate(() => Module.soundPlaying()), false);
   // From the tap's end: when the music first plays, and the longest gap
   // between animation frames over the next five seconds (figures, not goals).
   await page.evaluate(() => {
@@ -310,6 +311,11 @@ test('from the menu to level 1 by taps; a swipe rolls the cube the way the keys 
   const afterTap = await page.evaluate(() => window.afterTap);
   figures.firstSoundAfterTapMs = Math.round(afterTap.sound);
   figures.longestFrameAfterTapMs = Math.round(Math.max(...afterTap.gaps));
+  // The whole spread, so one slow frame is told from many.
+  const gaps = [...afterTap.gaps].sort((a, b) => a - b);
+  figures.medianFrameAfterTapMs = Math.round(gaps[Math.floor(gaps.length / 2)]);
+  figures.framesOver50MsAfterTap = gaps.filter((g) => g > 50).length;
+  figures.framesAfterTap = gaps.length;
   await tap(page, 'Level Button');
   await scene(page, 2);
   const start = await dump(page);
