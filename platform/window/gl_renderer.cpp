@@ -477,12 +477,17 @@ void GlRenderer::Render(Engine& engine) {
     if (camera) {
         int sw = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * quality_.resolutionScale)));
         int sh = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * quality_.resolutionScale)));
-        if (quality_.samples <= 1 && sw == width && sh == height) {
+        // The first frame goes straight into the window whatever the
+        // quality: a software driver sets up its first copy between buffers
+        // (a blit, the smoothing's copy) for tens of milliseconds, and the
+        // window need not wait for that. The next frame has it all.
+        const bool first = frames_ == 1;
+        if (first || (quality_.samples <= 1 && sw == width && sh == height)) {
             // Nothing to resolve or scale: straight into the window, no copy.
             sceneTarget_.Release();
             resolveTarget_.Release();
             DrawScene(engine, *camera, 0, width, height);
-            if (quality_.smoothEdges) edges_.Apply(width, height, emptyVao_);
+            if (quality_.smoothEdges && !first) edges_.Apply(width, height, emptyVao_);
             drawn = true;
         } else if (sceneTarget_.Resize(sw, sh, quality_.samples) || sceneTarget_.Resize(sw, sh, 1)) {
             edges_.Release();
