@@ -175,9 +175,11 @@ Task PlayerScript::MoveInDirection(Direction direction, int height, bool isRewin
         co_return;
     }
 
-    // 6.
+    // 6. A roll back goes to where the cube last stood at rest, and stands
+    //    there as it did then, even where that cell lost its support under
+    //    the resting cube (a path switched off by a thrown block).
     movePlayerToTargetPos = true;
-    if (!(game && game->Supports(targetPos - Vec3(0, 1, 0)))) {
+    if (!isRewindMove && !(game && game->Supports(targetPos - Vec3(0, 1, 0)))) {
         OutOfBounds();
         for (int i = static_cast<int>(targetPos.y);; --i) {
             if (i - 1 < lowestBlockHeight) {

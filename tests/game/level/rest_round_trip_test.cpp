@@ -5,7 +5,8 @@
 //   - a save after a launch was taken back, then a load;
 //   - a load of a save holding a block pushed off the board, then rewinds;
 //   - the rewind of a knock-out after a pad painted the cube on its way;
-//   - a redone launch with a rewind pressed while its move rolls.
+//   - a redone launch with a rewind pressed while its move rolls;
+//   - a rewind back onto a cell that lost its support under the resting cube.
 // And a save's notice, ending after the win, leaves the controls locked.
 #include "game/registration.h"
 #include "support/level_fixture.h"
@@ -50,6 +51,8 @@ const Row kRows[] = {
     {"a block pushed off the board comes back to the cell it left after a load", 11, "ZSWAKAZSSASZAWWKWDLZZ",
      "ZSWAKAZSSASZAWWZZ", false},
     {"a knock-out's rewind gives the colour back", 14, "SADDWDDZ", "SADDWD", false},
+    {"a roll back onto a cell whose span a thrown block switched off under the resting cube stands there", 25,
+     "SZDWKWSZDDRWWRDZ", "SZDWKWSZDDRWWR", false},
     {"a redone launch belongs to its move when a rewind follows at once", 10, "WDZZDAAWWSKZDSZRZYZ",
      "WDZZDAAWWSKZDSZRZYZ", true},
 };
