@@ -106,12 +106,23 @@ void MenuScript::OnHowToPlayButton() {
     DisplayPopupMessage(howToPlayTextFile.text);
     Show(howToPlayControls, true);
     if (howToPlayControls)
-        if (auto* h = howToPlayControls->GetComponent<HowToPlayScript>()) h->ShowControlsFor(engine().input.device);
+        if (auto* h = howToPlayControls->GetComponent<HowToPlayScript>()) {
+            h->ShowControlsFor(engine().input.device);
+            // The pages show the same text a section at a time, each with its picture.
+            h->ShowSections(howToPlayTextFile.text);
+            if (popupText && h->pages && !h->sections().empty()) popupText->gameObject().SetActive(false);
+        }
+}
+
+void MenuScript::HideHowToPlay() {
+    if (howToPlayControls)
+        if (auto* h = howToPlayControls->GetComponent<HowToPlayScript>()) h->ShowPages(false);
+    Show(howToPlayControls, false);
 }
 
 void MenuScript::OnCreditsButton() {
     DisplayPopupMessage(creditsTextFile.text);
-    Show(howToPlayControls, false);
+    HideHowToPlay();
 }
 
 void MenuScript::DisplayPopupMessage(const std::string& message) {
@@ -127,7 +138,7 @@ void MenuScript::DisplayPopupMessage(const std::string& message) {
 }
 
 void MenuScript::OnSettingsButton() {
-    Show(howToPlayControls, false);
+    HideHowToPlay();
     Show(popupMessageObject, true);
     if (popupText) popupText->gameObject().SetActive(false);
     Show(settingsObject, true);

@@ -60,6 +60,8 @@ public:
     void OnStartButton();
     void OnContinueButton();
     void OnHowToPlayButton();
+    // Credits and settings share the popup: the how-to-play pages and controls go.
+    void HideHowToPlay();
     void OnCreditsButton();
     void OnSettingsButton();
     void OnXButton();

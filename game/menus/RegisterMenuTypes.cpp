@@ -33,7 +33,14 @@ void RegisterMenuTypes(ComponentRegistry& r) {
         .Field("keysControls", &HowToPlayScript::keysControls)
         .Field("gamepadControls", &HowToPlayScript::gamepadControls)
         .Field("chosenColor", &HowToPlayScript::chosenColor)
-        .Field("otherColor", &HowToPlayScript::otherColor);
+        .Field("otherColor", &HowToPlayScript::otherColor)
+        .Field("pages", &HowToPlayScript::pages)
+        .Field("pageText", &HowToPlayScript::pageText)
+        .Field("picture", &HowToPlayScript::picture)
+        .Field("previousButton", &HowToPlayScript::previousButton)
+        .Field("nextButton", &HowToPlayScript::nextButton)
+        .Field("pageLabel", &HowToPlayScript::pageLabel)
+        .Field("picturePrefix", &HowToPlayScript::picturePrefix);
     r.Add<LevelSelectMenuScript>("LevelSelectMenuScript")
         .Field("canvas", &LevelSelectMenuScript::canvas)
         .Field("levelSets", &LevelSelectMenuScript::levelSets)

@@ -187,7 +187,7 @@ TEST_P(MenuClicks, MenuToLevelSelectToLevelOne) {
              EXPECT_LT(g.r, 0.2f);
              Click(ButtonRect("UI/How To Play").centre());
          }},
-        {shown("UI/Popup/Panel/Popup Text"), [&] {
+        {shown("UI/Popup/Panel/Pages"), [&] {
              ImageRgba img = Shot("how-to-play");
              ExpectThumbSizedControls();
              ScreenRect popup = RectOf<Image>(engine_.activeScene()->Find("UI/Popup/Panel"));
@@ -197,6 +197,15 @@ TEST_P(MenuClicks, MenuToLevelSelectToLevelOne) {
              EXPECT_GT(dark, 0.02f);
              Rgb corner = PixelAt(img, {w * 0.04f, h * 0.96f});
              EXPECT_LT(corner.brightness(), 0.6f);
+             // The section's picture is drawn (the cube's black face in it).
+             ScreenRect picture = RectOf<RawImage>(engine_.activeScene()->Find("UI/Popup/Panel/Pages/Picture"));
+             EXPECT_GT(picture.width(), 40.0f);
+             EXPECT_GT(LightAndDark(img, picture).second, 0.02f);
+             Click(ButtonRect("UI/Popup/Panel/Pages/Next").centre());
+         }},
+        {[&] { return engine_.activeScene()->Find("UI/Popup/Panel/Pages/Page")->GetComponent<Text>()->text == "2 / 4"; },
+         [&] {
+             Shot("how-to-play-2");
              Click(ButtonRect("UI/Popup/Panel/Close").centre());
          }},
         {hidden("UI/Popup"), [&] { Click(ButtonRect("UI/Settings").centre()); }},

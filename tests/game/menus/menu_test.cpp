@@ -1,6 +1,7 @@
 // The main menu on the shipped menu scene: defaults, the volume across a
 // re-entry, clearing all progress (yes and no), the popup's panels, How to
-// play's controls for the device in hand, the quality list, and text
+// play's controls for the device in hand, its sections with their pictures,
+// the quality list, and text
 // resources named in scene files.
 #include "support/level_fixture.h"
 
@@ -11,6 +12,7 @@
 #include "game/menus/LevelSelectionElementButtonScript.h"
 #include "game/menus/MenuScript.h"
 #include "game/persistence/SaveController.h"
+#include "platform/render/texture_path.h"
 #include "platform/storage/file_util.h"
 
 namespace tumble::testing {
@@ -249,6 +251,52 @@ TEST_F(MainMenu, HowToPlayShowsTheControlsOfTheDeviceInHand) {
     m.OnHowToPlayButton();
     m.OnSettingsButton();
     EXPECT_FALSE(Shown(m.howToPlayControls));
+}
+
+// How to play shows its text a section at a time, each with a picture that
+// is shipped; Previous and Next reach every section and stop at the ends.
+TEST_F(MainMenu, HowToPlayShowsASectionAtATimeWithItsPicture) {
+    EnterMenu();
+    MenuScript& m = Menu();
+    auto* h = m.howToPlayControls->GetComponent<HowToPlayScript>();
+    ASSERT_TRUE(h && h->pageText && h->picture && h->previousButton && h->nextButton);
+    m.OnHowToPlayButton();
+    Frame();
+    EXPECT_TRUE(Shown(h->pages));
+    EXPECT_FALSE(m.popupText->gameObject().activeSelf());
+    ASSERT_EQ(h->sections().size(), 4u);
+
+    std::string seen, pictures;
+    for (size_t i = 0; i < h->sections().size(); ++i) {
+        EXPECT_EQ(h->section(), static_cast<int>(i));
+        EXPECT_EQ(h->pageText->text, h->sections()[i]);
+        EXPECT_EQ(h->previousButton->interactable, i > 0);
+        EXPECT_EQ(h->nextButton->interactable, i + 1 < h->sections().size());
+        EXPECT_NE(ResolveTexturePath(engine.contentDir, "", h->picture->texture), "") << h->picture->texture;
+        EXPECT_EQ(pictures.find(h->picture->texture + ";"), std::string::npos);
+        pictures += h->picture->texture + ";";
+        seen += h->pageText->text + "\n\n";
+        h->nextButton->Click();
+        Frame();
+    }
+    EXPECT_EQ(h->section(), 3);  // Next stops at the last section
+    // Every word of the text is on some page.
+    std::string text = m.howToPlayTextFile.text;
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+    EXPECT_EQ(seen, text + "\n\n");
+    h->previousButton->Click();
+    EXPECT_EQ(h->section(), 2);
+    h->ShowSection(-1);
+    h->ShowSection(9);
+    EXPECT_EQ(h->section(), 2);
+
+    m.OnCreditsButton();  // the credits are one page of their own
+    EXPECT_FALSE(Shown(h->pages));
+    EXPECT_TRUE(m.popupText->gameObject().activeSelf());
+    m.OnHowToPlayButton();  // and How to play opens on its first section
+    EXPECT_EQ(h->section(), 0);
+    m.OnSettingsButton();
+    EXPECT_FALSE(Shown(h->pages));
 }
 
 TEST_F(MainMenu, StartResetsThePlayersFlagsAndGoesToTheLevelSelect) {
