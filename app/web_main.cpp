@@ -9,8 +9,9 @@
 // through a BrowserInput; the page's hooks (Module.dumpState
 // and friends, in web/hooks.js) call the exported functions at the bottom.
 #include "app/boot.h"
-#include "game/devices/ColourGlyphs.h"
 #include "app/options.h"
+#include "game/assist/AssistScript.h"
+#include "game/devices/ColourGlyphs.h"
 #include "game/level/LevelState.h"
 #include "game/level/MoveDriver.h"
 #include "game/menus/MenuNavigation.h"
@@ -513,6 +514,13 @@ EMSCRIPTEN_KEEPALIVE int tumble_at_rest() { return tumble::LevelAtRest(tumble::a
 EMSCRIPTEN_KEEPALIVE int tumble_moves_done() { return !tumble::app->driver && tumble::app->queuedMoves.empty(); }
 
 EMSCRIPTEN_KEEPALIVE long tumble_frame_count() { return tumble::app->frames; }
+
+// True once the level's stored solution has been played through in the
+// background, so a hint on its way answers without a search.
+EMSCRIPTEN_KEEPALIVE int tumble_hint_ready() {
+    auto* assist = tumble::app->engine.FindObjectOfType<tumble::AssistScript>();
+    return assist && assist->traced();
+}
 
 // The interface's pictures asked for since the scene began, as JSON: name
 // to "ready", "loading" or "missing".

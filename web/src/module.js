@@ -91,6 +91,10 @@
   Module.movesDone = function () {
     return ccall('tumble_moves_done', 'number', [], []) === 1;
   };
+  // The level's stored solution has been traced: a hint on its way needs no search.
+  Module.hintReady = function () {
+    return ccall('tumble_hint_ready', 'number', [], []) === 1;
+  };
   // type: 'int' (the default) or 'float'.
   Module.setSetting = function (key, value, type) {
     ccall('tumble_set_setting', null, ['string', 'number', 'number'], [key, value, type === 'float' ? 1 : 0]);

@@ -507,7 +507,7 @@ test('a hint on the hardest level shows at once at the start, and two moves off 
   await scene(page, 35);
   // The stored solution is played through once in slices between frames
   // after the level starts; then a state on it is known.
-  for (let i = 0; i < 120; ++i) await page.evaluate(() => new Promise(requestAnimationFrame));
+  await page.waitForFunction(() => Module.hintReady(), null, { timeout: 60000, polling: 'raf' });
   const start = await askHint(page);
   assert.ok(start.frames <= 3, `the hint at the start took ${start.frames} frames (${start.ms} ms)`);
   assert.match(await hintLine(page), /arrow/);
