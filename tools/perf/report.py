@@ -22,7 +22,8 @@ STARTUP_GOAL = 1.6
 # What a level session may add above a bare window on the same renderer.
 RSS_ABOVE_BARE_GOAL_MB = 48
 WEB_GOAL_BYTES = 3_000_000
-FIRST_DOWNLOAD_GOAL_BYTES = 600 * 1024
+# 600 KB as 600,000 bytes, the stricter reading.
+FIRST_DOWNLOAD_GOAL_BYTES = 600_000
 AFTER_TAP_FRAME_GOAL_MS = 50
 WASM_RATIO_GOAL = 2.2
 HINT_OFF_GOAL_S, HINT_OFF_WEB_GOAL_S = 1.0, 2.0
@@ -377,7 +378,7 @@ class Report:
         self.details.append("\n".join(lines))
         gz = download.get("gzip")
         self.rows.append(["First download before the menu is drawn, gzip",
-                          f"{gz / 1024:.0f} KB" if gz else MISSING, f"at most {FIRST_DOWNLOAD_GOAL_BYTES // 1024} KB",
+                          f"{gz:,} bytes" if gz else MISSING, f"at most {FIRST_DOWNLOAD_GOAL_BYTES:,} bytes (600 KB)",
                           holds(None if gz is None else gz <= FIRST_DOWNLOAD_GOAL_BYTES)])
         longest = after.get("longestFrameAfterTapMs")
         self.rows.append(["Longest frame in the 5 s after the first tap, headless Chromium",
@@ -575,7 +576,10 @@ class Report:
             "```"])
 
     def document(self):
-        return "\n\n".join([f"Measured {self.m('date')}, commit {self.m('commit')}. "
+        quick = any("--benchmark_repetitions=2" in c for c in self.commands.get("frame", []))
+        return "\n\n".join([f"Measured {self.m('date')}, commit {self.m('commit')}"
+                            + (" (a quick run, `tools/bench.sh --quick`: fewer repetitions and runs)" if quick else "")
+                            + ". "
                             "Written by `tools/bench.sh` (tools/perf/measure.sh, then this script); do not edit by hand.",
                             self.summary(), *self.details, self.machine_notes()])
 
