@@ -55,14 +55,7 @@ public:
         if (at == scenes.end()) throw std::runtime_error(sceneFile + ": not in data/build.json");
         level_ = static_cast<int>(at - scenes.begin());
         std::string dir = kContent + "/scenes/";
-        engine_.SetBuildList(scenes, [dir, scenes](Engine& e, int index, std::string& err) -> std::unique_ptr<Scene> {
-            try {
-                return ContentLoader::LoadScene(e, dir + scenes[static_cast<size_t>(index)], index);
-            } catch (const DataError& ex) {
-                err = ex.what();
-                return nullptr;
-            }
-        });
+        engine_.SetBuildList(scenes, ContentLoader::SceneBuilderFor(kContent, scenes));
         solution_ = ContentLoader::ReadJson(dir + sceneFile).value("solution", "");
         engine_.SetInputSource(&input_);
         Restart();

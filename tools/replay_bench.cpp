@@ -54,16 +54,7 @@ public:
         RegisterGameTypes(engine_.registry());
         scenes_ = ContentLoader::LoadBuildList(kContent);
         ContentLoader::LoadTemplates(engine_, kContent);
-        std::string dir = kContent + "/scenes/";
-        std::vector<std::string> scenes = scenes_;
-        engine_.SetBuildList(scenes, [dir, scenes](Engine& e, int index, std::string& err) -> std::unique_ptr<Scene> {
-            try {
-                return ContentLoader::LoadScene(e, dir + scenes[static_cast<size_t>(index)], index);
-            } catch (const DataError& ex) {
-                err = ex.what();
-                return nullptr;
-            }
-        });
+        engine_.SetBuildList(scenes_, ContentLoader::SceneBuilderFor(kContent, scenes_));
         engine_.SetInputSource(&input_);
     }
 

@@ -244,11 +244,8 @@ GameObject* AssistScript::shownArrow() const {
 
 bool AssistScript::CanRedo() const {
     if (!timeline_.CanRedo() || !game_ || game_->isWin || replay_.playing() || game_->launchesOwed > 0) return false;
-    // When a move key would be read and its move start at once (not in the
-    // tenth of a second after a landing, which the landing's release would overtake).
-    Engine& e = const_cast<AssistScript*>(this)->engine();
-    // A redo pressed before the level has come to rest waits in the queue, as a move does.
-    (void)e;
+    // When a move key would be read; a redo pressed before the level has come
+    // to rest waits in the queue, as a move does.
     return PlayerScript::allowRotate && PlayerScript::moveQueue.empty() && !PlayerScript::restrictAllInput &&
            !PlayerScript::isFall && game_->allowRewind && !game_->rewindRunning;
 }

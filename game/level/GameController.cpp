@@ -284,12 +284,14 @@ void GameController::DeriveArming() {
     for (TeleportScript* t : teleporters) t->DeriveArming();
 }
 
-bool GameController::AtRest() {
-    if (rewindRunning || !PlayerScript::moveQueue.empty() || launchesOwed > 0) return false;
+bool GameController::PressesWaiting() const {
+    if (!PlayerScript::moveQueue.empty() || launchesOwed > 0) return true;
     for (TubeScript* t : tubes)
-        if (t->launchPending) return false;
-    return ReadyForMove();
+        if (t->launchPending) return true;
+    return false;
 }
+
+bool GameController::AtRest() { return !rewindRunning && !PressesWaiting() && ReadyForMove(); }
 
 bool GameController::RestForRewind(bool fallByItself) {
     // A rewind pressed during a fall that undoes itself waits for that undo.
@@ -303,9 +305,7 @@ bool GameController::RestForRewind(bool fallByItself) {
     // (a move, a launch) waits for the level the undo gives back.
     if (fallByItself)
         return PlayerScript::isFall ? PlayerScript::allowRotate && !(play && play->rolling) : ReadyForMove();
-    bool pending = !PlayerScript::moveQueue.empty() || launchesOwed > 0;
-    for (TubeScript* t : tubes) pending = pending || t->launchPending;
-    return !pending && (fallDone || ReadyForMove());
+    return !PressesWaiting() && (fallDone || ReadyForMove());
 }
 
 void GameController::FireLaunches(bool byKey) {
@@ -319,10 +319,14 @@ void GameController::FireLaunches(bool byKey) {
     if (byKey) TubeScript::keyLaunchFrame = engine().time.frameCount;
 }
 
+// Due once the moves queued before it have started, or were dropped (a fall purges the queue).
+static bool DueAfter(int64_t movesBefore) {
+    return movesBefore <= PlayerScript::movesTaken || PlayerScript::moveQueue.empty();
+}
+
 bool GameController::LaunchDue() const {
     for (TubeScript* t : tubes)
-        // Due once the moves queued before it have started, or were dropped (a fall purges the queue).
-        if (t->launchPending && (t->launchAfter <= PlayerScript::movesTaken || PlayerScript::moveQueue.empty())) return true;
+        if (t->launchPending && DueAfter(t->launchAfter)) return true;
     return false;
 }
 
@@ -332,7 +336,7 @@ void GameController::OweLaunches(int count) {
 }
 
 bool GameController::OwedLaunchDue() const {
-    return launchesOwed > 0 && (launchesOwedAfter <= PlayerScript::movesTaken || PlayerScript::moveQueue.empty());
+    return launchesOwed > 0 && DueAfter(launchesOwedAfter);
 }
 
 void GameController::FireDueLaunches() {

@@ -103,6 +103,8 @@ public:
     // At rest, and nothing asked for waits: no queued move, no launch
     // pressed, no rewind asked for.
     bool AtRest();
+    // A press waits to be carried out: a queued move, a launch pressed or owed by a redo.
+    bool PressesWaiting() const;
     // Every pad's arming, taken from where the cube stands.
     void DeriveArming();
     // The R key was pressed behind no more queued moves than have started:
