@@ -54,8 +54,12 @@ constexpr const char* kExtrasKey = "tumble.extras";
 // What the build left on the server beside the page (the level previews).
 constexpr const char* kServerFilesList = "/data/on-server.txt";
 // Phones report ratios up to about 4; past 3 the extra pixels cost more
-// than they show.
+// than they show. Below the high quality the canvas stops at 2: a phone's
+// 3x screen then fills 2.25 times fewer pixels a frame, and text and edges
+// stay sharp at arm's length.
 constexpr double kMaxPixelRatio = 3.0;
+constexpr double kMaxPixelRatioBelowHigh = 2.0;
+constexpr int kHighQuality = 2;
 // The level select's first page of previews, and the start of the next.
 constexpr size_t kPreviewsAhead = 12;
 // A frame after the tab was hidden can be seconds long: the game takes at
@@ -217,11 +221,15 @@ WebApp* app = nullptr;
 
 // Keeps the canvas's pixel size at its CSS size times the pixel ratio, so
 // the picture is sharp and never stretched, whatever the phone's way up.
+// The interface is laid out on the canvas's pixels, so its sizes in CSS
+// pixels are the same at any ratio.
 void FitCanvas(WebApp& a) {
     double w = 0, h = 0;
     emscripten_get_element_css_size(kCanvas, &w, &h);
     if (w <= 0 || h <= 0) return;
-    double ratio = std::clamp(emscripten_get_device_pixel_ratio(), 1.0, kMaxPixelRatio);
+    // The quality the player chose (the menus draw below it, levels at it).
+    bool high = a.engine.settings().GetInt("Quality Level") >= kHighQuality;
+    double ratio = std::clamp(emscripten_get_device_pixel_ratio(), 1.0, high ? kMaxPixelRatio : kMaxPixelRatioBelowHigh);
     int pw = std::max(1, static_cast<int>(std::lround(w * ratio)));
     int ph = std::max(1, static_cast<int>(std::lround(h * ratio)));
     bool changed = pw != a.engine.screenWidth || ph != a.engine.screenHeight || w != a.cssWidth || h != a.cssHeight;

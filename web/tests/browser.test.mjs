@@ -220,7 +220,9 @@ function oneStep(a, b) {
   return d[1] === 0 && d[0] + d[2] === 1;
 }
 
-test('the page fills the phone screen at full pixel density, both ways up', async () => {
+// The canvas takes 2 of the phone's 3 pixels per CSS pixel below the high
+// quality (2.25 times fewer to fill a frame), all 3 at the high one.
+test('the page fills the phone screen, at 2 pixels a CSS pixel or the full density at high quality, both ways up', async () => {
   const page = await open('?level=2');
   Object.assign(figures, await page.evaluate(() => ({
     runtimeReadyMs: Math.round(Module.runtimeReadyMs),
@@ -230,12 +232,17 @@ test('the page fills the phone screen at full pixel density, both ways up', asyn
     const c = document.getElementById('canvas');
     return { w: c.width, h: c.height, cssW: c.clientWidth, cssH: c.clientHeight, scrollW: document.documentElement.scrollWidth };
   });
-  assert.deepEqual(await size(), { w: 390 * ratio, h: 844 * ratio, cssW: 390, cssH: 844, scrollW: 390 });
+  assert.deepEqual(await size(), { w: 390 * 2, h: 844 * 2, cssW: 390, cssH: 844, scrollW: 390 });
   await page.setViewportSize({ width: 844, height: 390 });
-  await page.waitForFunction(() => document.getElementById('canvas').width === 844 * 3);
+  await page.waitForFunction(() => document.getElementById('canvas').width === 844 * 2);
+  assert.deepEqual(await size(), { w: 844 * 2, h: 390 * 2, cssW: 844, cssH: 390, scrollW: 844 });
+  await page.evaluate(() => Module.setSetting('Quality Level', 2));
+  await page.waitForFunction((r) => document.getElementById('canvas').width === 844 * r, ratio);
   assert.deepEqual(await size(), { w: 844 * ratio, h: 390 * ratio, cssW: 844, cssH: 390, scrollW: 844 });
   await page.setViewportSize(phone);
-  await page.waitForFunction(() => document.getElementById('canvas').height === 844 * 3);
+  await page.waitForFunction((r) => document.getElementById('canvas').height === 844 * r, ratio);
+  await page.evaluate(() => Module.setSetting('Quality Level', 1));
+  await page.waitForFunction(() => document.getElementById('canvas').height === 844 * 2);
   assert.ok(await page.evaluate(() => Module.frameCount()) > 1);
   assert.deepEqual(page.problems, []);
   await page.close();
