@@ -26,6 +26,12 @@ public:
 
     virtual std::unique_ptr<Component> Clone() const = 0;
 
+    // What the interface's layout takes from this component. The layout
+    // visits every object several times a frame; one call here spares it a
+    // cast per kind on every component of every object.
+    enum class LayoutRole { None, Widget, CanvasScaler, LandscapePlacement };
+    virtual LayoutRole layoutRole() const { return LayoutRole::None; }
+
 protected:
     Component() = default;
     Component(const Component& other) : enabled(other.enabled) {}

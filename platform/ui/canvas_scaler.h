@@ -19,6 +19,8 @@ public:
     bool matchShortSide = false;
     bool turnWithScreen = false;
     bool insideSafeArea = false;
+
+    LayoutRole layoutRole() const override { return LayoutRole::CanvasScaler; }
 };
 
 // The factor from reference pixels to screen pixels by the short side.

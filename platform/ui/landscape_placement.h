@@ -16,6 +16,8 @@ public:
     Vec2 anchorMax{0.5f, 0.5f};
     Vec2 offsetMin{-50, -50};
     Vec2 offsetMax{50, 50};
+
+    LayoutRole layoutRole() const override { return LayoutRole::LandscapePlacement; }
 };
 
 }  // namespace tumble

@@ -73,8 +73,24 @@ std::vector<PlacedWidget> RectLayout::Place(const std::vector<GameObject*>& root
 void RectLayout::Visit(GameObject& object, const ScreenRect& parent, float scale, std::vector<PlacedWidget>& out) const {
     if (!object.activeSelf() || object.isMarkedForDestroy()) return;
     int width = static_cast<int>(screen_.max.x), height = static_cast<int>(screen_.max.y);
+    // The first of each kind, as GetComponent would give them.
+    const CanvasScaler* c = nullptr;
+    const LandscapePlacement* turned = nullptr;
+    bool hasWidget = false;
+    for (const auto& part : object.components()) {
+        switch (part->layoutRole()) {
+            case Component::LayoutRole::CanvasScaler:
+                if (!c) c = static_cast<const CanvasScaler*>(part.get());
+                break;
+            case Component::LayoutRole::LandscapePlacement:
+                if (!turned && width > height) turned = static_cast<const LandscapePlacement*>(part.get());
+                break;
+            case Component::LayoutRole::Widget: hasWidget = true; break;
+            case Component::LayoutRole::None: break;
+        }
+    }
     ScreenRect frame = parent;
-    if (const CanvasScaler* c = object.GetComponent<CanvasScaler>()) {
+    if (c) {
         if (c->matchShortSide) scale = ShortSideScale(width, height);
         if (c->turnWithScreen) scale = TurnedReferenceScale(width, height);
         if (c->insideSafeArea) {
@@ -82,17 +98,20 @@ void RectLayout::Visit(GameObject& object, const ScreenRect& parent, float scale
             frame.max = glm::max(glm::min(frame.max, safe_.max), frame.min);
         }
     }
-    const LandscapePlacement* turned = width > height ? object.GetComponent<LandscapePlacement>() : nullptr;
     ScreenRect own = frame;
     bool first = true;
-    for (Widget* w : object.GetComponents<Widget>()) {
-        ScreenRect r = turned ? PlaceAnchored(turned->anchorMin, turned->anchorMax, turned->offsetMin, turned->offsetMax, frame, scale)
-                              : PlaceRect(*w, frame, scale);
-        // The first widget of an object is the frame its children sit in,
-        // shown or not.
-        if (first) own = r;
-        first = false;
-        if (w->enabled) out.push_back({w, &object, r, scale});
+    if (hasWidget) {
+        for (const auto& part : object.components()) {
+            if (part->layoutRole() != Component::LayoutRole::Widget) continue;
+            auto* w = static_cast<Widget*>(part.get());
+            ScreenRect r = turned ? PlaceAnchored(turned->anchorMin, turned->anchorMax, turned->offsetMin, turned->offsetMax, frame, scale)
+                                  : PlaceRect(*w, frame, scale);
+            // The first widget of an object is the frame its children sit in,
+            // shown or not.
+            if (first) own = r;
+            first = false;
+            if (w->enabled) out.push_back({w, &object, r, scale});
+        }
     }
     for (GameObject* child : object.transform().children()) Visit(*child, own, scale, out);
 }

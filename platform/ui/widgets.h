@@ -40,6 +40,8 @@ public:
     // Look state: the gamepad's or keys' focus is on it (WidgetFocus).
     bool focused = false;
 
+    LayoutRole layoutRole() const override { return LayoutRole::Widget; }
+
 protected:
     Widget() = default;
     Widget(const Widget&) = default;
