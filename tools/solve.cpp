@@ -3,10 +3,14 @@
 // of states explored and the states per second.
 //
 //   solve --level N [--content DIR] [--max-states N] [--max-depth N] [--moves WASD] [--jobs N] [--replay]
+//          [--every-frame]
 //
 // --moves plays those moves first and searches from where they lead;
 // --jobs plays the states on N threads (same answer, sooner); --replay
-// searches the slow way, every state replayed from a load (the reference).
+// searches the slow way, every state replayed from a load (the reference);
+// --every-frame plays every frame of a fall off the board before its undo
+// whole (by default only their physics step runs), to check that both give
+// the same answer.
 
 #include "app/boot.h"
 #include "game/assist/ParallelSolver.h"
@@ -23,7 +27,7 @@ namespace {
 int Usage(const char* why) {
     std::fprintf(stderr,
                  "solve: %s\nusage: solve --level N [--content DIR] [--max-states N] [--max-depth N] [--moves WASD] [--jobs N] "
-                 "[--replay]\n",
+                 "[--replay] [--every-frame]\n",
                  why);
     return 2;
 }
@@ -32,7 +36,7 @@ int Usage(const char* why) {
 
 int main(int argc, char** argv) {
     int level = -1, jobs = 1;
-    bool replay = false;
+    bool replay = false, everyFrame = false;
 
     std::string contentDir, start;
     SolveLimits limits;
@@ -50,7 +54,8 @@ int main(int argc, char** argv) {
                 limits.maxDepth = std::stol(next());
             else if (a == "--replay")
                 replay = true;
-
+            else if (a == "--every-frame")
+                everyFrame = true;
             else if (a == "--jobs") {
                 jobs = std::stoi(next());
                 if (jobs < 1 || jobs > 64) return Usage("--jobs takes 1 to 64");
@@ -76,6 +81,7 @@ int main(int argc, char** argv) {
 
     SolveResult r;
     if (replay) solver.SetMethod(Solver::Method::Replay);
+    solver.SetPassIdleFrames(!everyFrame);
     if (jobs == 1) {
         r = solver.Solve(level, start, limits);
     } else {
@@ -100,8 +106,8 @@ int main(int argc, char** argv) {
     std::printf("states explored %ld, distinct %zu, %.0f states/s, %.1f s\n", r.explored, r.distinct,
                 r.seconds > 0 ? static_cast<double>(r.explored) / r.seconds : 0.0, r.seconds);
     if (jobs == 1 && !replay)
-        std::printf("frames %ld (%.1f a state), loads %ld, ways back that missed %ld\n", r.frames,
-                    r.explored > 0 ? static_cast<double>(r.frames) / static_cast<double>(r.explored) : 0.0, r.reloads,
-                    r.mismatches);
+        std::printf("frames %ld (%.1f a state; %ld of them the physics step alone), loads %ld, ways back that missed %ld\n",
+                    r.frames, r.explored > 0 ? static_cast<double>(r.frames) / static_cast<double>(r.explored) : 0.0,
+                    r.framesPassed, r.reloads, r.mismatches);
     return r.outcome == SolveResult::Outcome::Solved ? 0 : 1;
 }

@@ -226,6 +226,25 @@ std::string CompactKey(Engine& engine) {
     return std::move(w.out);
 }
 
+// A cube that rolled off the board falls for a second before the game
+// undoes the move by itself (a timed call). While that call is all there is
+// to come (no roll, rewind, block, pad or tube under way, no press waiting,
+// no task waiting for anything but game time), the frames before it change
+// nothing but the clock and what falls (the cube, and tiles or blocks that
+// fell for good earlier): the physics step alone plays them.
+bool OnlyAFallsUndoToCome(Engine& e, GameController* gc) {
+    PlayerScript* p = gc ? gc->play : nullptr;
+    if (!p || !PlayerScript::isFall || !p->fallUndoPending || p->rolling || p->isBlockBelow) return false;
+    if (!PlayerScript::moveQueue.empty() || gc->rewindRunning || gc->rewindUndoing || gc->launchesOwed > 0) return false;
+    for (MoveableScript* m : gc->moveables)
+        if (m->stillMoving) return false;
+    for (TeleportScript* t : Devices<TeleportScript>(e, &gc->gameObject()))
+        if (t->IsTeleporting()) return false;
+    for (TubeScript* t : Devices<TubeScript>(e, &gc->gameObject()))
+        if (t->IsLaunching() || t->launchPending) return false;
+    return true;
+}
+
 double Since(std::chrono::steady_clock::time_point t0) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
@@ -296,6 +315,7 @@ void Solver::Begin(int buildIndex, std::string startMoves, SolveLimits limits) {
     at_ = -1;
     snapshots_.clear();
     snapshotting_ = false;
+    passIdle_ = false;
     best_ = Best{};
     classified_ = false;
     frameSeconds_ = kGameFrame;
@@ -368,6 +388,7 @@ bool Solver::StepRun(Clock::time_point deadline, bool bounded) {
             const bool bullets = !e.FindObjectsOfType<BulletSpawnerScript>().empty();
             frameSeconds_ = method_ == Method::Step && !bullets ? kCoarseFrame : kGameFrame;
             snapshotting_ = method_ == Method::Step && !bullets;
+            passIdle_ = snapshotting_ && passIdleAllowed_;
         }
         // The level's detectors see what stands next to the cube only after
         // its second frame, though it counts as at rest before: the player
@@ -380,6 +401,7 @@ bool Solver::StepRun(Clock::time_point deadline, bool bounded) {
     for (;;) {
         bool ended = false;
         while (!ended && runFrames_ < runLimit_) {
+            if (passIdle_) PassIdleFrames();
             driver_->BeforeFrame(e);
             e.Frame(frameSeconds_);
             ++runFrames_;
@@ -396,6 +418,22 @@ bool Solver::StepRun(Clock::time_point deadline, bool bounded) {
         }
         if (runNext_ >= runMoves_.size()) return true;
         NextLetter();
+    }
+}
+
+void Solver::PassIdleFrames() {
+    Engine& e = *engine_;
+    if (!OnlyAFallsUndoToCome(e, Controller(e))) return;
+    const double due = e.scheduler().OnlyGameSecondsDue();
+    if (due < 0) return;
+    // The last two frames before the call are played whole, so that it comes
+    // in the frame it would have come in, whatever the rounding of the clock.
+    const double step = static_cast<double>(frameSeconds_);
+    while (runFrames_ < runLimit_ && e.time.time + 2 * step < due) {
+        e.PhysicsOnlyFrame(frameSeconds_);
+        ++runFrames_;
+        ++result_.frames;
+        ++result_.framesPassed;
     }
 }
 

@@ -91,6 +91,7 @@ struct SolveResult {
     // back gave a key other than the one recorded (then the state was
     // replayed from a load).
     long frames = 0;
+    long framesPassed = 0;  // of those, the frames of a fall's wait for its undo, played by the physics step alone
     long reloads = 0;
     long mismatches = 0;
     std::string error;
@@ -110,6 +111,10 @@ public:
     bool Open(const std::string& contentDir, std::string& error);
     void SetMethod(Method m) { method_ = m; }
     Method method() const { return method_; }
+    // Step search: the frames of a fall off the board before the game undoes
+    // it by itself are played by the physics step alone (the default; off,
+    // every frame is played whole).
+    void SetPassIdleFrames(bool pass) { passIdleAllowed_ = pass; }
     // States on these ways count as won (kept by pointer; null: none).
     void SetGoals(const WinningPaths* goals) { goals_ = goals; }
     // Starts a search from the state `startMoves` reach on scene `buildIndex`.
@@ -176,6 +181,7 @@ private:
     void StartRun(bool load, std::string moves, Pending pending);
     void NextLetter();
     bool StepRun(Clock::time_point deadline, bool bounded);  // true once the run has ended
+    void PassIdleFrames();
     void RunEnded();
     bool Won() const;
     std::string Key();
@@ -222,6 +228,8 @@ private:
     int32_t at_ = -1;
     std::vector<std::unique_ptr<Snapshot>> snapshots_;
     bool snapshotting_ = false;  // the level's states come back from snapshots
+    bool passIdleAllowed_ = true;
+    bool passIdle_ = false;      // frames where nothing but a fall's undo is to come go unplayed
     // The known way joined with the fewest moves in all, at the depth it was first met.
     struct Best {
         bool found = false;

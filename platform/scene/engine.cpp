@@ -93,6 +93,11 @@ void Engine::Step(float realSeconds) {
     if (extras_) extras_->Flush();
 }
 
+void Engine::PhysicsOnlyFrame(float realSeconds) {
+    time.Advance(realSeconds);
+    if (time.deltaTime > 0.0f) Dispatch(physics.Step(time.deltaTime));
+}
+
 void Engine::RunStarts() {
     // Index loop: objects created by a Start are started in the same pass.
     for (size_t i = 0; i < behaviours_.size(); ++i) {

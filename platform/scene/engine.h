@@ -91,6 +91,11 @@ public:
     RenderBackend* renderBackend() const { return renderer_; }
     // Advances one frame of `realSeconds` (the fixed step when headless).
     void Frame(float realSeconds = kFixedFrameTime);
+    // A frame of `realSeconds` in which only the clock and the physics step
+    // run (bodies move, trigger events reach their behaviours): no input,
+    // per-frame or after-frame step, task, render or removal. For a caller
+    // that knows none of those would change anything in that frame.
+    void PhysicsOnlyFrame(float realSeconds);
     // Catching up (a replay played faster than it is shown): while set, each
     // Frame first calls it, and each time it answers true runs one frame of
     // the fixed step without rendering, then calls it again; once it answers

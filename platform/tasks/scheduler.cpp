@@ -153,6 +153,17 @@ size_t Scheduler::Count() const {
     return n;
 }
 
+double Scheduler::OnlyGameSecondsDue() const {
+    double due = -1.0;
+    for (auto& e : entries_) {
+        if (e->dead || e->life.expired()) continue;
+        const WaitState& w = e->handle.promise().wait;
+        if (w.kind != WaitKind::GameSeconds) return -1.0;
+        if (due < 0.0 || w.until < due) due = w.until;
+    }
+    return due;
+}
+
 void Scheduler::Sweep() {
     // A running coroutine may stop itself; its frame is destroyed only once
     // no task step is on the stack.

@@ -41,6 +41,12 @@ public:
     // Running tasks of that name on any owner.
     int CountNamed(std::string_view name) const;
     size_t Count() const;
+    // When every live task waits for game seconds (none for the next frame,
+    // a condition, real time or the frame's end), the game time at which the
+    // first of them is due; otherwise (or with no task at all) a negative
+    // number. A caller that knows nothing else changes from frame to frame
+    // may let the frames before then go by unplayed.
+    double OnlyGameSecondsDue() const;
 
     // Frame step 5: resume tasks whose wait (begun in an earlier frame) is over.
     void RunFrameStep();

@@ -109,7 +109,8 @@ TEST_F(SolverFixtures, SearchesOnFromGivenMovesAndStopsAtItsLimits) {
 // that replays every state from a load gives: the same outcome, solution
 // and counts of states, on the fixtures and on shipped levels (from the
 // start, and from partway along the stored solution, budgets reached or not).
-void ExpectSameAsReplay(Solver& step, Solver& replay, int buildIndex, const std::string& start, SolveLimits limits) {
+// Gives the frames of falls' waits the step search played by physics alone.
+long ExpectSameAsReplay(Solver& step, Solver& replay, int buildIndex, const std::string& start, SolveLimits limits) {
     SCOPED_TRACE("build " + std::to_string(buildIndex) + " from \"" + start + "\"");
     SolveResult fast = step.Solve(buildIndex, start, limits);
     SolveResult slow = replay.Solve(buildIndex, start, limits);
@@ -119,6 +120,7 @@ void ExpectSameAsReplay(Solver& step, Solver& replay, int buildIndex, const std:
     EXPECT_EQ(fast.distinct, slow.distinct);
     // Every state put back from its snapshot as it was reached.
     EXPECT_EQ(fast.mismatches, 0);
+    return fast.framesPassed;
 }
 
 TEST_F(SolverFixtures, PlayingOnFromTheParentAnswersAsReplayingDoes) {
@@ -147,13 +149,17 @@ TEST(SolverCampaign, PlayingOnFromTheParentAnswersAsReplayingDoes) {
                                       "level-25.json", "level-05.json", "level-31.json", "level-33.json"};
     // The sanitizer build keeps one level each of blocks, tubes, bullets and teleporters.
     if (kSanitizerBuild) files = {"level-02.json", "level-22.json", "level-20.json", "level-31.json"};
+    long passed = 0;
     for (const char* file : files) {
         const int level = BuildIndexOf(file);
         const std::string solution = StoredSolution(file);
         const size_t near = solution.size() > 4 ? solution.size() - 4 : 0;
-        ExpectSameAsReplay(step, replay, level, solution.substr(0, near), SolveLimits{});
-        ExpectSameAsReplay(step, replay, level, "", SolveLimits{250, 40, 0});
+        passed += ExpectSameAsReplay(step, replay, level, solution.substr(0, near), SolveLimits{});
+        passed += ExpectSameAsReplay(step, replay, level, "", SolveLimits{250, 40, 0});
     }
+    // The waits of falls off the board (with tiles and blocks falling for
+    // good beside the cube on some) went by with the physics step alone.
+    EXPECT_GT(passed, 0);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Frame tasks and timed calls: when steps run, which clock they wait on,
 // and how they stop.
 #include "platform/scene/engine.h"
+#include "platform/physics/rigid_body.h"
 
 #include <gtest/gtest.h>
 
@@ -144,6 +145,43 @@ TEST_F(TaskTest, TimedCallsOnceAndRepeating) {
     w->CancelInvoke("Tick");
     Frames(60);
     EXPECT_EQ(w->ticks, 3);
+}
+
+}  // namespace
+}  // namespace tumble
+
+namespace tumble {
+namespace {
+
+// What a caller that skips quiet frames relies on: the first game-time wait
+// is named only while every task waits on game time, and a physics-only
+// frame moves the clock and the bodies but runs no step and no task.
+TEST_F(TaskTest, OnlyGameTimeWaitsNameTheFirstDueAndAPhysicsFrameRunsNoStep) {
+    EXPECT_LT(engine.scheduler().OnlyGameSecondsDue(), 0.0);
+    const double now = engine.time.time;
+    w->StartCoroutine(w->GameWait(), "g");
+    w->Invoke("Tick", 2.0f);
+    EXPECT_NEAR(engine.scheduler().OnlyGameSecondsDue(), now + 0.5, 1e-6);
+    bool flag = false;
+    w->StartCoroutine(w->Until(&flag), "u");
+    EXPECT_LT(engine.scheduler().OnlyGameSecondsDue(), 0.0);
+    w->StopCoroutine("u");
+    w->StartCoroutine(w->RealWait(), "r");
+    EXPECT_LT(engine.scheduler().OnlyGameSecondsDue(), 0.0);
+    w->StopCoroutine("r");
+
+    auto& body = engine.CreateObject("body").AddComponent<RigidBody>();
+    body.isKinematic = false;
+    body.useGravity = true;
+    const long frame = engine.time.frameCount;
+    for (int i = 0; i < 60; ++i) engine.PhysicsOnlyFrame(1.0f / 60.0f);
+    EXPECT_EQ(engine.time.frameCount, frame + 60);
+    EXPECT_NEAR(engine.time.time, now + 1.0, 1e-5);
+    EXPECT_LT(body.transform().position().y, -1.0f);
+    EXPECT_TRUE(w->trace.empty());  // no Update, and the half-second wait not resumed
+    EXPECT_EQ(w->ticks, 0);
+    engine.Frame();
+    EXPECT_EQ(w->trace, (std::vector<std::string>{"update", "game"}));
 }
 
 }  // namespace
