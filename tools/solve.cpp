@@ -9,8 +9,8 @@
 // --jobs plays the states on N threads (same answer, sooner); --replay
 // searches the slow way, every state replayed from a load (the reference);
 // --every-frame plays every frame of a fall off the board before its undo
-// whole (by default only their physics step runs), to check that both give
-// the same answer.
+// whole (by default only what falls moves in them), to check that both
+// give the same answer.
 
 #include "app/boot.h"
 #include "game/assist/ParallelSolver.h"
@@ -106,7 +106,7 @@ int main(int argc, char** argv) {
     std::printf("states explored %ld, distinct %zu, %.0f states/s, %.1f s\n", r.explored, r.distinct,
                 r.seconds > 0 ? static_cast<double>(r.explored) / r.seconds : 0.0, r.seconds);
     if (jobs == 1 && !replay)
-        std::printf("frames %ld (%.1f a state; %ld of them the physics step alone), loads %ld, ways back that missed %ld\n",
+        std::printf("frames %ld (%.1f a state; %ld of them a fall's wait, only bodies moved), loads %ld, ways back that missed %ld\n",
                     r.frames, r.explored > 0 ? static_cast<double>(r.frames) / static_cast<double>(r.explored) : 0.0,
                     r.framesPassed, r.reloads, r.mismatches);
     return r.outcome == SolveResult::Outcome::Solved ? 0 : 1;

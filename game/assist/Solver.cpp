@@ -231,7 +231,7 @@ std::string CompactKey(Engine& engine) {
 // to come (no roll, rewind, block, pad or tube under way, no press waiting,
 // no task waiting for anything but game time), the frames before it change
 // nothing but the clock and what falls (the cube, and tiles or blocks that
-// fell for good earlier): the physics step alone plays them.
+// fell for good earlier): only the physics plays them.
 bool OnlyAFallsUndoToCome(Engine& e, GameController* gc) {
     PlayerScript* p = gc ? gc->play : nullptr;
     if (!p || !PlayerScript::isFall || !p->fallUndoPending || p->rolling || p->isBlockBelow) return false;
@@ -429,12 +429,20 @@ void Solver::PassIdleFrames() {
     // The last two frames before the call are played whole, so that it comes
     // in the frame it would have come in, whatever the rounding of the clock.
     const double step = static_cast<double>(frameSeconds_);
-    while (runFrames_ < runLimit_ && e.time.time + 2 * step < due) {
-        e.PhysicsOnlyFrame(frameSeconds_);
-        ++runFrames_;
-        ++result_.frames;
-        ++result_.framesPassed;
+    Time clock = e.time;
+    int frames = 0;
+    while (runFrames_ + frames < runLimit_ && clock.time + 2 * step < due) {
+        clock.Advance(frameSeconds_);
+        ++frames;
     }
+    // At once where nothing that falls can meet anything on the way (the
+    // usual case: the cube's colliders are off while it falls), else the
+    // physics step frame by frame.
+    if (!e.DriftFrames(frameSeconds_, frames))
+        for (int i = 0; i < frames; ++i) e.PhysicsOnlyFrame(frameSeconds_);
+    runFrames_ += frames;
+    result_.frames += frames;
+    result_.framesPassed += frames;
 }
 
 bool Solver::Won() const {

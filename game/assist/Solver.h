@@ -91,7 +91,7 @@ struct SolveResult {
     // back gave a key other than the one recorded (then the state was
     // replayed from a load).
     long frames = 0;
-    long framesPassed = 0;  // of those, the frames of a fall's wait for its undo, played by the physics step alone
+    long framesPassed = 0;  // of those, frames of a fall's wait for its undo: bodies moved, no steps run
     long reloads = 0;
     long mismatches = 0;
     std::string error;
@@ -111,9 +111,10 @@ public:
     bool Open(const std::string& contentDir, std::string& error);
     void SetMethod(Method m) { method_ = m; }
     Method method() const { return method_; }
-    // Step search: the frames of a fall off the board before the game undoes
-    // it by itself are played by the physics step alone (the default; off,
-    // every frame is played whole).
+    // Step search: in the frames of a fall off the board before the game
+    // undoes it by itself only what falls moves (at once where it can meet
+    // nothing, else by the physics step frame by frame); the default. Off,
+    // every frame is played whole.
     void SetPassIdleFrames(bool pass) { passIdleAllowed_ = pass; }
     // States on these ways count as won (kept by pointer; null: none).
     void SetGoals(const WinningPaths* goals) { goals_ = goals; }

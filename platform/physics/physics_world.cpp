@@ -251,7 +251,7 @@ bool PhysicsWorld::LastBounds(const Collider& c, Aabb& out) const {
     return true;
 }
 
-std::vector<TriggerEvent> PhysicsWorld::Step(float dt) {
+void PhysicsWorld::MoveBodies(float dt) {
     for (RigidBody* b : bodies_) {
         if (b->isKinematic || !b->gameObject().activeInHierarchy()) continue;
         if (b->useGravity) b->velocity += gravity * dt;
@@ -259,6 +259,65 @@ std::vector<TriggerEvent> PhysicsWorld::Step(float dt) {
         if (b->maxSpeed > 0 && v > b->maxSpeed) b->velocity *= b->maxSpeed / v;
         b->transform().Translate(b->velocity * dt);
     }
+}
+
+bool PhysicsWorld::DriftClear(float dt, int steps) {
+    if (steps <= 0) return true;
+    // Where each moving body gets to, worked out as the steps will move it.
+    struct Mover {
+        const Transform* transform;
+        Vec3 shift;
+    };
+    std::vector<Mover> movers;
+    for (RigidBody* b : bodies_) {
+        if (b->isKinematic || !b->gameObject().activeInHierarchy()) continue;
+        Vec3 velocity = b->velocity, shift{0, 0, 0};
+        for (int i = 0; i < steps; ++i) {
+            if (b->useGravity) velocity += gravity * dt;
+            float v = glm::length(velocity);
+            if (b->maxSpeed > 0 && v > b->maxSpeed) velocity *= b->maxSpeed / v;
+            shift += velocity * dt;
+        }
+        if (!std::isfinite(shift.x) || !std::isfinite(shift.y) || !std::isfinite(shift.z)) return false;
+        movers.push_back({&b->transform(), shift});
+    }
+    // The live colliders as they stand, each with the box it covers over the
+    // steps: where it is, and for one on a moving body all the way to where it ends.
+    constexpr float kMargin = 0.05f;
+    struct Swept {
+        Aabb box;
+        bool moves;
+    };
+    std::vector<Swept> live;
+    for (const Item& it : items_) {
+        if (!it.used || !it.collider->enabled || !it.collider->gameObject().activeInHierarchy()) continue;
+        Aabb box = it.collider->WorldBounds();
+        if (!Finite(box)) return false;
+        Vec3 shift{0, 0, 0};
+        bool moves = false;
+        for (const Transform* t = &it.collider->transform(); t; t = t->parent())
+            for (const Mover& m : movers)
+                if (m.transform == t) {
+                    shift += m.shift;
+                    moves = true;
+                }
+        if (moves) {
+            const Vec3 margin{kMargin, kMargin, kMargin};
+            box = {glm::min(box.min, box.min + shift) - margin, glm::max(box.max, box.max + shift) + margin};
+        }
+        live.push_back({box, moves});
+    }
+    for (size_t i = 0; i < live.size(); ++i) {
+        if (!live[i].moves) continue;
+        for (size_t j = 0; j < live.size(); ++j)
+            if (j != i && live[i].box.Overlaps(live[j].box)) return false;
+    }
+    for (int i = 0; i < steps; ++i) MoveBodies(dt);
+    return true;
+}
+
+std::vector<TriggerEvent> PhysicsWorld::Step(float dt) {
+    MoveBodies(dt);
 
     // Only colliders whose box, kind of test or liveness changed since the
     // last step can start or stop an overlap: find those first, with every

@@ -69,6 +69,14 @@ public:
     bool LastBounds(const Collider& c, Aabb& out) const;
     size_t ColliderCount() const { return colliderCount_; }
 
+    // Moves the bodies as `steps` steps of `dt` would, looking for no
+    // overlaps, where that provably starts or ends none: the box each live
+    // collider on a moving body sweeps over those steps (with a margin)
+    // meets no other live collider's box or sweep as they stand now.
+    // Otherwise moves nothing and answers false. The next Step finds the
+    // overlaps as they then stand, as it would have.
+    bool DriftClear(float dt, int steps);
+
 private:
     enum class Kind : uint8_t { Box, Sphere, Other };
     enum class Look { Dark, Same, Changed };
@@ -126,6 +134,7 @@ private:
     // Dark: off or hidden. Changed: its box, its test or its liveness may
     // differ from the last step (the poses are then taken anew).
     Look LookAt(Item& it);
+    void MoveBodies(float dt);
     void Darken(uint32_t slot);
     void Grid(uint32_t slot);
     void Ungrid(uint32_t slot);

@@ -98,6 +98,13 @@ void Engine::PhysicsOnlyFrame(float realSeconds) {
     if (time.deltaTime > 0.0f) Dispatch(physics.Step(time.deltaTime));
 }
 
+bool Engine::DriftFrames(float realSeconds, int frames) {
+    const float dt = realSeconds * time.timeScale;
+    if (frames <= 0 || dt <= 0.0f || !physics.DriftClear(dt, frames)) return false;
+    for (int i = 0; i < frames; ++i) time.Advance(realSeconds);
+    return true;
+}
+
 void Engine::RunStarts() {
     // Index loop: objects created by a Start are started in the same pass.
     for (size_t i = 0; i < behaviours_.size(); ++i) {

@@ -96,6 +96,11 @@ public:
     // per-frame or after-frame step, task, render or removal. For a caller
     // that knows none of those would change anything in that frame.
     void PhysicsOnlyFrame(float realSeconds);
+    // `frames` such frames at once where the physics world shows that no
+    // trigger event would come of them (PhysicsWorld::DriftClear): the clock
+    // advances and the bodies move as those frames would move them. False,
+    // and nothing done, where it cannot show that.
+    bool DriftFrames(float realSeconds, int frames);
     // Catching up (a replay played faster than it is shown): while set, each
     // Frame first calls it, and each time it answers true runs one frame of
     // the fixed step without rendering, then calls it again; once it answers

@@ -118,5 +118,50 @@ TEST_F(TriggerTest, GravityMovesOnlyNonKinematicBodies) {
     EXPECT_EQ(still.transform().position().y, 0.0f);
 }
 
+// Frames drifted at once end where the same frames stepped one by one end,
+// to the bit, and only where nothing on the way could set off an event: a
+// falling trigger with a box below it (or beside it, within the margin) is
+// left to the step.
+TEST_F(TriggerTest, DriftingFramesAtOnceEndsAsSteppingAndOnlyWhereNothingIsMet) {
+    auto drop = [&](GameObject& o, float speed) {
+        auto& body = o.AddComponent<RigidBody>();
+        body.isKinematic = false;
+        body.useGravity = true;
+        body.maxSpeed = speed;
+        return &body;
+    };
+    auto& a = Box("a", {0, 10, 0}, true);
+    auto& b = Box("b", {0, 10, 5}, true);
+    RigidBody* ba = drop(a, 6);
+    RigidBody* bb = drop(b, 6);
+    engine.Frame();
+    const Vec3 start = a.transform().localPosition, startSpeed = ba->velocity;
+    ASSERT_TRUE(engine.DriftFrames(1.0f / 30.0f, 40));
+    const Vec3 drifted = a.transform().position(), speed = ba->velocity;
+    // The same from the same start, step by step.
+    a.transform().localPosition = start;
+    ba->velocity = startSpeed;
+    bb->isKinematic = true;
+    for (int i = 0; i < 40; ++i) engine.physics.Step(1.0f / 30.0f);
+    EXPECT_EQ(a.transform().position(), drifted);
+    EXPECT_EQ(ba->velocity, speed);
+
+    // Something below on the way, or just beside the path: nothing moves.
+    a.transform().localPosition = {0, 10, 0};
+    ba->velocity = {0, 0, 0};
+    auto& below = Box("below", {0, 5, 0}, false);
+    engine.Frame();
+    const Vec3 before = a.transform().position();
+    EXPECT_FALSE(engine.DriftFrames(1.0f / 30.0f, 40));
+    EXPECT_EQ(a.transform().position(), before);
+    below.transform().localPosition = {1.02f, 5, 0};
+    EXPECT_FALSE(engine.DriftFrames(1.0f / 30.0f, 40));
+    // Its collider off, the falling box meets nothing.
+    a.GetComponent<BoxCollider>()->enabled = false;
+    EXPECT_TRUE(engine.DriftFrames(1.0f / 30.0f, 40));
+    EXPECT_LT(a.transform().position().y, before.y - 5.0f);
+    EXPECT_TRUE(Events(a).empty());
+}
+
 }  // namespace
 }  // namespace tumble
