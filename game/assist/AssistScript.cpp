@@ -189,13 +189,16 @@ void AssistScript::LateUpdate() {
     // after the level counts as at rest: states are taken once they have (as
     // the solver takes its own).
     const bool settled = Settled(e, *game_) && timeline_.generation() == settledGeneration_;
+    // A change of steps (a move, a rewind, a launch) leaves the keys of the
+    // steps before this one as they were; this one is taken again.
+    if (timeline_.generation() != settledGeneration_) stepKeys_.resize(std::min(stepKeys_.size(), timeline_.steps().size()));
     restFrames_ = settled ? restFrames_ + 1 : 0;
     settledGeneration_ = timeline_.generation();
     const bool looked = restFrames_ > kSolverSettleFrames;
-    // Recorded at the first frame of rest (moves given in quick succession
-    // may leave no longer rest) and again once the detectors have looked.
-    if (!Solver::playing && settled && (timeline_.generation() != recorded_ || restFrames_ == kSolverSettleFrames + 1))
-        RecordHere();
+    // Only as the solver takes its states: a state taken before the detectors
+    // have looked may hold what they saw before. Steps given too quickly for
+    // that are found by playing the steps again when they are needed.
+    if (!Solver::playing && looked && timeline_.generation() != recorded_) RecordHere();
     if (hintWanted_ && traced_ && looked) StartHintSearch();
     if (search_.searching() && timeline_.generation() != hintGeneration_) {
         // The cube moved on: the answer would be for a position gone.
@@ -203,6 +206,11 @@ void AssistScript::LateUpdate() {
         Say("");
     }
     if (search_.searching() && search_.Poll()) ShowHint(search_.result());
+    if (history_.searching() && timeline_.generation() != hintGeneration_) {
+        history_.Cancel();
+        Say("");
+    }
+    if (history_.searching() && history_.Poll()) SayLost(lostProven_, history_.result().pathKeys);
     if (hintShown_ && timeline_.generation() != shownGeneration_) HideHint();
 
     if (redoButton) redoButton->interactable = CanRedo();
@@ -218,6 +226,7 @@ void AssistScript::LateUpdate() {
 
 void AssistScript::OnDestroy() {
     search_.Cancel();
+    history_.Cancel();
     trace_.Cancel();
     replay_.Stop();
     // The level is being left; if it is loaded again in this same frame, that was a restart.
@@ -252,9 +261,11 @@ bool AssistScript::CanRedo() const {
 
 void AssistScript::OnLevelLoaded() {
     if (game_ && game_->play) timeline_.Loaded(game_->play->moveHistory);
+    stepKeys_.clear();
     replay_.Stop();
     hintWanted_ = false;
     search_.Cancel();
+    history_.Cancel();
     HideHint();
     Say("");
     if (game_) game_->launchesOwed = 0;
@@ -391,7 +402,19 @@ void AssistScript::ShowHint(const SolveResult& r) {
         return;
     }
     if (r.outcome != Outcome::Solved) {
-        SayLost(r.outcome == Outcome::Unsolvable);
+        lostProven_ = r.outcome == Outcome::Unsolvable;
+        // Steps the player gave before the level came to rest were never
+        // seen at rest: they are played again, as the solver plays, for
+        // their keys (from a load: the level as it stands is left alone).
+        bool unseen = false;
+        for (size_t i = 0; i < timeline_.steps().size(); ++i) unseen = unseen || i >= stepKeys_.size() || stepKeys_[i].empty();
+        if (!unseen || timeline_.rebuilt()) return SayLost(lostProven_, {});
+        HintSearch::Request h;
+        h.kind = HintSearch::Request::Kind::Trace;
+        h.contentDir = engine().contentDir;
+        h.buildIndex = buildIndex_;
+        for (const TimelineStep& step : timeline_.steps()) h.steps.push_back(step.letters);
+        history_.Start(std::move(h));
         return;
     }
     if (r.solution.empty()) {
@@ -420,13 +443,17 @@ void AssistScript::ShowMove(char move) {
     arrow_ = a.SelfRef();
 }
 
-void AssistScript::SayLost(bool proven) {
+void AssistScript::SayLost(bool proven, const std::vector<std::string>& replayed) {
     answer_.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - asked_).count();
     // The newest state of the player's own on a known way, counted in rewinds from here.
     const WinningPaths& known = Known(engine().contentDir, buildIndex_);
     const size_t here = timeline_.steps().size();
-    for (size_t i = std::min(here, stepKeys_.size()); i-- > 0;)
-        if (i < here && known.Find(stepKeys_[i])) {
+    auto onWay = [&](size_t i) {
+        return (i < stepKeys_.size() && !stepKeys_[i].empty() && known.Find(stepKeys_[i])) ||
+               (i < replayed.size() && known.Find(replayed[i]));
+    };
+    for (size_t i = here; i-- > 0;)
+        if (onWay(i)) {
             answer_.rewinds = static_cast<int>(here - i);
             break;
         }

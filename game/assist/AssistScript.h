@@ -12,7 +12,9 @@
 //     at once. Off it, a search (its budget counted in states) looks for the
 //     nearest state on a known way and points along the way there; where
 //     none can be reached it says so, and how many rewinds lead back to a
-//     state of the player's own on a known way.
+//     state of the player's own on a known way (the states seen at rest,
+//     and, for moves given too quickly to be seen at rest, the player's
+//     steps played again in the background).
 //   - Watch solution: the level again from the start, playing its stored
 //     solution at normal speed.
 // Hints and a watched solution are named on the completion panel; a
@@ -97,7 +99,7 @@ public:
     // The redo control would work now: something to redo, and a move key would be taken.
     bool CanRedo() const;
     bool CanUndoRestart() const { return !undoActions_.empty() && !replay_.playing(); }
-    bool HintSearching() const { return hintWanted_ || search_.searching(); }
+    bool HintSearching() const { return hintWanted_ || search_.searching() || history_.searching(); }
     bool Replaying() const { return replay_.playing(); }
     int hintsUsed() const { return hintsUsed_; }
     bool solutionWatched() const { return watched_; }
@@ -114,7 +116,7 @@ private:
     void StartHintSearch();
     void ShowHint(const SolveResult& r);
     void ShowMove(char move);
-    void SayLost(bool proven);
+    void SayLost(bool proven, const std::vector<std::string>& replayed);
     void RecordHere();
     void HideHint();
     void ShowAssistsUsed();
@@ -125,8 +127,12 @@ private:
     Replay replay_;
     HintSearch search_;
     HintSearch trace_;  // the stored solution, played once per level
+    // A lost position's rewinds: the player's steps played again, the key after each.
+    HintSearch history_;
+    bool lostProven_ = false;
     bool traced_ = false;
-    // The key of the player's state after each number of steps, as far as seen.
+    // The key of the player's state after each number of steps, as seen at
+    // rest once the detectors had looked (empty: not seen so).
     std::vector<std::string> stepKeys_;
     uint64_t recorded_ = ~uint64_t{0};  // the timeline generation last recorded
     uint64_t settledGeneration_ = 0;    // the timeline generation at the last frame

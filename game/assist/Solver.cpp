@@ -45,7 +45,12 @@ std::string KeyOf(nlohmann::json s) {
     s.erase("moveCount");
     s.erase("bullets");  // in flight: where they are says nothing about what they have painted
     s.erase("log");
-    if (s.contains("statics")) s["statics"].erase("moveCount");
+    if (s.contains("statics")) {
+        s["statics"].erase("moveCount");
+        // Whether the cube has fallen since its last roll began is for the
+        // sounds and the words of the moment: no move or rewind reads it.
+        s["statics"].erase("justFell");
+    }
     if (s.contains("player")) {
         s["player"].erase("moveHistory");
         s["player"].erase("teleportHistory");
@@ -163,7 +168,6 @@ std::string CompactKey(Engine& engine) {
     w.Flag(PlayerScript::allowRight);
     w.Put<uint64_t>(PlayerScript::moveQueue.size());
     w.Flag(PlayerScript::currentlyRewinding);
-    w.Flag(PlayerScript::justFell);
     w.Flag(PlayerScript::isFall);
     w.Cell(PlayerScript::posAtPause);
     w.Flag(gc != nullptr);
@@ -564,7 +568,9 @@ void Solver::RunEnded() {
                         snapshots_.back() = TakeSnapshot();
                     }
                 }
-                here = it->second;
+                // Where bullets fly, a state met again by another way is the
+                // same only at rest: its own way is played from a load.
+                if (added || snapshotting_) here = it->second;
             }
             at_ = here;
             return;

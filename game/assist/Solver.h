@@ -44,7 +44,8 @@ class MoveDriver;
 class ScriptedInput;
 
 // The level state without what only records how it was reached (histories,
-// counters, bullets in flight): equal keys, equal futures. Compact bytes;
+// counters, bullets in flight, whether the cube has just fallen): equal
+// keys, equal futures. Compact bytes;
 // the first says whether the player's teleport detection is armed.
 std::string SolverStateKey(Engine& engine);
 // The same state as text (the level's JSON dump with the same parts left

@@ -72,7 +72,8 @@ TEST_F(HintPath, OnTheStoredWayTheHintIsTheNextStoredMoveAtOnce) {
 
 // A move or two off the way (each undoable by a rewind): the hint's move
 // leads to a state the solver wins from in at most what the stored way had
-// left plus the detour back. Every level under TUMBLE_HINT_ALL_LEVELS=1; by
+// left plus the detour back: the nearest way back to a known state (as long
+// as the detour itself where the cube can roll straight back). Every level under TUMBLE_HINT_ALL_LEVELS=1; by
 // default every third without teleporters or tubes, from the start and from
 // halfway. Never where bullets fly (their state depends on the moment).
 TEST_F(HintPath, OffTheWayTheHintLeadsBackWithinTheDetour) {
@@ -122,12 +123,23 @@ TEST_F(HintPath, OffTheWayTheHintLeadsBackWithinTheDetour) {
                     EXPECT_LE(a.rewinds, static_cast<int>(detour.size()));
                     continue;
                 }
-                const long bound = static_cast<long>(solution.size() - at + detour.size());
+                const std::string off = solution.substr(0, at) + detour;
                 GameStatics kept = GameStatics::Capture();
                 Solver solver;
                 std::string error;
                 ASSERT_TRUE(solver.Open(engine.contentDir, error)) << error;
-                SolveResult r = solver.Solve(level, solution.substr(0, at) + detour + a.move, {400000, bound - 1, 0});
+                // The way back: to the nearest known state, the fewest moves in all.
+                solver.SetGoals(&AssistScript::Known(engine.contentDir, level));
+                SolveResult back = solver.Solve(level, off, {400000, 60, 0});
+                solver.SetGoals(nullptr);
+                ASSERT_EQ(back.outcome, SolveResult::Outcome::Solved);
+                const long bound = static_cast<long>(back.solution.size()) + back.joinedRemaining;
+                std::string reverse;
+                for (size_t i = detour.size(); i-- > 0;) reverse += detour[i] == 'W' ? 'S' : detour[i] == 'S' ? 'W' : detour[i] == 'A' ? 'D' : 'A';
+                if (solver.KeyAfter(level, off + reverse).substr(1) == solver.KeyAfter(level, solution.substr(0, at)).substr(1)) {
+                    EXPECT_LE(bound, static_cast<long>(solution.size() - at + detour.size())) << "rolled straight back by " << reverse;
+                }
+                SolveResult r = solver.Solve(level, off + a.move, {400000, bound - 1, 0});
                 kept.Restore();
                 EXPECT_EQ(r.outcome, SolveResult::Outcome::Solved) << "no win within " << bound - 1 << " moves";
             }

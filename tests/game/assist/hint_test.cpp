@@ -129,6 +129,44 @@ TEST_F(Hint, ALostPositionSaysItCannotBeWonAndHowManyRewindsLeadBack) {
     EXPECT_FALSE(Assist().lastHint().onPath);
 }
 
+// Played as quickly as the controls take the keys (as --moves plays): the
+// level is never at rest long enough between the moves for their states to
+// be seen, and a fall undone before the detour leaves the cube marked as
+// having just fallen where the stored way's states are not. The rewinds
+// named still lead back to the known way, and one fewer does not.
+TEST_F(Hint, PlayedQuicklyTheRewindsNamedLeadBackToTheKnownWay) {
+    struct Case {
+        const char* level;
+        const char* moves;  // given in one run, each the moment it is taken
+        int rewinds;
+    };
+    const Case cases[] = {
+        {"level-11.json", "DA", 1},
+        {"level-11.json", "SZDA", 1},    // a fall rewound, then the detour
+        {"level-11.json", "WWWZZZDA", 1},  // out and back by rewinds first
+        {"level-11.json", "ADA", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.level) + " after \"" + c.moves + "\"");
+        const int level = Level(c.level);
+        LoadBuildIndex(level);
+        Play(c.moves);
+        Assist().HintButton();
+        WaitForHint();
+        ASSERT_EQ(Assist().lastHint().rewinds, c.rewinds) << HintText();
+        EXPECT_EQ(Assist().lastHint().move, '\0');
+        for (int back : {c.rewinds - 1, c.rewinds}) {
+            LoadBuildIndex(level);
+            Play(c.moves + std::string(static_cast<size_t>(back), 'Z'));
+            Frames(kSolverSettleFrames + 1);  // as a player looks before asking
+            Assist().HintButton();
+            Frame();
+            EXPECT_EQ(Assist().lastHint().onPath, back == c.rewinds) << back << " rewinds: " << HintText();
+            WaitForHint();
+        }
+    }
+}
+
 TEST_F(Hint, TheHKeyAsksAndAWinNamesTheHintsOnTheCompletionPanel) {
     int level = Level("level-01.json");
     std::string solution = StoredSolution(level);
