@@ -58,17 +58,22 @@ std::string KeyOf(nlohmann::json s) {
         if (s.contains("statics") && s["statics"].value("isFall", false) && s["player"].contains("cell"))
             s["player"]["cell"].erase(1);
     }
+    // A block off the board drops and tumbles until a rewind brings it back:
+    // nothing ahead can touch it, and a tube counts only the blocks still on
+    // the board, so it is no part of the state (else every launched block
+    // lost would make every state after it new).
+    if (s.contains("blocks")) {
+        nlohmann::json onBoard = nlohmann::json::array();
+        for (auto& b : s["blocks"])
+            if (!b.value("isFall", false)) onBoard.push_back(std::move(b));
+        s["blocks"] = std::move(onBoard);
+    }
     for (const char* list : {"blocks", "paths"})
         if (s.contains(list))
             for (auto& b : s[list]) {
                 b.erase("history");
                 b.erase("activeHistory");
                 b.erase("moveCountAtSpawnTime");
-                // A block off the board drops and tumbles until a rewind brings it back.
-                if (b.value("isFall", false)) {
-                    b.erase("cell");
-                    b.erase("eulerY");
-                }
             }
     if (s.contains("collapsingTiles"))
         for (auto& t : s["collapsingTiles"]) t.erase("moveWhenFell");
@@ -177,15 +182,15 @@ std::string CompactKey(Engine& engine) {
         w.Put<uint64_t>(gc->allowedLocations.size());
         w.Put<int32_t>(trueCount);
         w.Flag(gc->allowRewind);
-        w.Put<uint32_t>(static_cast<uint32_t>(gc->moveables.size()));
+        // Blocks off the board left out, as in the text key.
+        w.Put<uint32_t>(static_cast<uint32_t>(
+            std::count_if(gc->moveables.begin(), gc->moveables.end(), [](const MoveableScript* m) { return !m->isFall; })));
         for (MoveableScript* m : gc->moveables) {
-            w.Flag(m->isFall);
-            if (!m->isFall) {
-                Transform* root = m->transform().parent();
-                w.Cell(GameController::RoundedVectorInt((root ? *root : m->transform()).position()));
-                // As the dump holds it: a float widened to a double.
-                w.Put<double>(static_cast<double>(m->transform().eulerAngles().y));
-            }
+            if (m->isFall) continue;
+            Transform* root = m->transform().parent();
+            w.Cell(GameController::RoundedVectorInt((root ? *root : m->transform()).position()));
+            // As the dump holds it: a float widened to a double.
+            w.Put<double>(static_cast<double>(m->transform().eulerAngles().y));
             // A block a snapshot just put back finds its colour's carrier at its
             // first frame; the carrier holds the colour already.
             const ColorController* colour = m->colorCon ? m->colorCon : m->gameObject().GetComponent<ColorController>();
