@@ -217,7 +217,8 @@ TEST_F(Hint, TurnedOffInTheSettingsNeitherHintNorSolutionIsOffered) {
 }
 
 TEST_F(Hint, OnTheGameThreadTheSearchLeavesTheGamesStaticsAlone) {
-    int level = Level("level-02.json");
+    // A search of a hundred states or so: several slices of the game thread's time.
+    int level = Level("level-11.json");
     LoadBuildIndex(level);
     Play("WW");
     HintSearch::Request r;
