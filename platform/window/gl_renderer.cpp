@@ -16,6 +16,15 @@ namespace tumble {
 
 namespace {
 
+// Nothing but the sky to draw (the level select): a smooth gradient gains
+// nothing from a smaller target, a blit or the edge smoothing, and in a
+// software driver those copies between buffers are most of such a frame.
+bool OnlySky(Engine& engine) {
+    for (MeshRenderer* r : engine.FindComponents<MeshRenderer>())
+        if (r->enabled && !r->gameObject().isMarkedForDestroy() && r->material.color.a > 0.0f) return false;
+    return true;
+}
+
 // The sun: the direction its light travels (down, to the right and away
 // from a camera at the default yaw, so shadows fall where the player sees
 // them), and the light it brings.
@@ -482,12 +491,13 @@ void GlRenderer::Render(Engine& engine) {
         // (a blit, the smoothing's copy) for tens of milliseconds, and the
         // window need not wait for that. The next frame has it all.
         const bool first = frames_ == 1;
-        if (first || (quality_.samples <= 1 && sw == width && sh == height)) {
+        const bool skyOnly = OnlySky(engine);
+        if (first || skyOnly || (quality_.samples <= 1 && sw == width && sh == height)) {
             // Nothing to resolve or scale: straight into the window, no copy.
             sceneTarget_.Release();
             resolveTarget_.Release();
             DrawScene(engine, *camera, 0, width, height);
-            if (quality_.smoothEdges && !first) edges_.Apply(width, height, emptyVao_);
+            if (quality_.smoothEdges && !first && !skyOnly) edges_.Apply(width, height, emptyVao_);
             drawn = true;
         } else if (sceneTarget_.Resize(sw, sh, quality_.samples) || sceneTarget_.Resize(sw, sh, 1)) {
             edges_.Release();
