@@ -259,8 +259,11 @@ bool AssistScript::CanRedo() const {
            !PlayerScript::isFall && game_->allowRewind && !game_->rewindRunning;
 }
 
-void AssistScript::OnLevelLoaded() {
-    if (game_ && game_->play) timeline_.Loaded(game_->play->moveHistory);
+void AssistScript::OnLevelLoaded(const std::vector<SaveSidecar::Step>* steps) {
+    std::vector<TimelineStep> kept;
+    if (steps)
+        for (const SaveSidecar::Step& s : *steps) kept.push_back({s.letters, s.count});
+    if (game_ && game_->play) timeline_.Loaded(game_->play->moveHistory, steps ? &kept : nullptr);
     stepKeys_.clear();
     replay_.Stop();
     hintWanted_ = false;

@@ -27,6 +27,7 @@
 #include "game/assist/HintSearch.h"
 #include "game/assist/MoveTimeline.h"
 #include "game/assist/Replay.h"
+#include "game/persistence/SaveSidecar.h"
 #include "platform/scene/behaviour.h"
 #include "platform/scene/template.h"
 #include "platform/ui/widgets.h"
@@ -94,7 +95,9 @@ public:
     void WatchSolutionButton();
     // A saved level was loaded: nothing to redo, no hint, no replay, no
     // restart to undo; the moves so far are the loaded history.
-    void OnLevelLoaded();
+    // A saved level was loaded; `steps`, where the save kept them, are the
+    // player's steps with their launches (else they come from the history).
+    void OnLevelLoaded(const std::vector<SaveSidecar::Step>* steps = nullptr);
 
     // The redo control would work now: something to redo, and a move key would be taken.
     bool CanRedo() const;

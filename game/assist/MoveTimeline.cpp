@@ -146,11 +146,37 @@ std::string MoveTimeline::Letters() const {
     return out;
 }
 
-void MoveTimeline::Loaded(const std::vector<MoveHistoryItem>& history) {
+void MoveTimeline::Loaded(const std::vector<MoveHistoryItem>& history, const std::vector<TimelineStep>* steps) {
     Rebuild(history);
+    if (steps && Fits(*steps, history)) {
+        // Rebuild's steps, with the launches they had.
+        steps_ = *steps;
+        actions_ = Letters();
+    }
     last_ = history;
     inRewind_ = false;
     poppedInRewind_ = false;
+}
+
+bool MoveTimeline::Fits(const std::vector<TimelineStep>& steps, const std::vector<MoveHistoryItem>& history) {
+    // Oldest first: each step with a move is the history's next move, ending
+    // at the count after it; launches alone come before the first move.
+    const int32_t first = PlayerScript::moveCount - static_cast<int32_t>(history.size());
+    size_t moves = 0;
+    for (size_t i = 0; i < steps.size(); ++i) {
+        const TimelineStep& s = steps[i];
+        Direction d;
+        const bool hasMove = !s.letters.empty() && DirectionOf(s.letters[0], d);
+        if (s.letters.find_first_not_of("R", hasMove ? 1 : 0) != std::string::npos) return false;
+        if (!hasMove) {
+            if (moves > 0 || s.count != first) return false;
+            continue;
+        }
+        if (moves >= history.size() || history[history.size() - 1 - moves].direction != d) return false;
+        ++moves;
+        if (s.count != first + static_cast<int32_t>(moves)) return false;
+    }
+    return moves == history.size();
 }
 
 void MoveTimeline::Rebuild(const std::vector<MoveHistoryItem>& history) {

@@ -45,9 +45,10 @@ public:
     // Takes the next step to redo off the list; the move it queues is then
     // taken for the redo, not for a new move. Empty when there is none.
     TimelineStep TakeRedo();
-    // A saved level was loaded: the steps start over from its history, with
-    // nothing to redo and no redo move awaited.
-    void Loaded(const std::vector<MoveHistoryItem>& history);
+    // A saved level was loaded: the steps start over from `steps` kept with
+    // the save where their moves are the history's, else from the history
+    // (no launches); nothing to redo and no redo move awaited.
+    void Loaded(const std::vector<MoveHistoryItem>& history, const std::vector<TimelineStep>* steps = nullptr);
 
     // Every step's letters, oldest first: the moves that replay the level to here.
     std::string Letters() const;
@@ -69,6 +70,8 @@ public:
 
 private:
     void Rebuild(const std::vector<MoveHistoryItem>& history);
+    // Whether kept steps are those of `history` (newest first), launches aside.
+    static bool Fits(const std::vector<TimelineStep>& steps, const std::vector<MoveHistoryItem>& history);
     void NewAction();
 
     std::vector<MoveHistoryItem> last_;  // the player's history at the last look

@@ -33,6 +33,7 @@ void SaveScript::LateUpdate() {
     if (atRest && !wasAtRest_) {
         SaveInfo kept = infoToSave;
         Capture(restInfo_, restSidecar_);
+        AddTimeline(restSidecar_);
         infoToSave = std::move(kept);
         haveRest_ = true;
     }
@@ -78,6 +79,12 @@ void SaveScript::Capture(SaveInfo& info, SaveSidecar& sidecar) {
     sidecar = CaptureSidecar(engine(), *game);
 }
 
+void SaveScript::AddTimeline(SaveSidecar& sidecar) {
+    sidecar.timeline.clear();
+    if (auto* assist = engine().FindObjectOfType<AssistScript>())
+        for (const TimelineStep& step : assist->timeline().steps()) sidecar.timeline.push_back({step.letters, step.count});
+}
+
 void SaveScript::OnSave() {
     Engine& e = engine();
     e.log.Log("save");
@@ -88,6 +95,7 @@ void SaveScript::OnSave() {
         infoToSave.pathHistories.clear();
         BroadcastMessage(gameObject(), "Save");
         if (game) sidecar = CaptureSidecar(e, *game);
+        AddTimeline(sidecar);
     } else if (haveRest_) {
         // Mid-move: the level as it stood before this move.
         asAtRest = true;
@@ -151,7 +159,7 @@ void SaveScript::OnLoad() {
     }
 
     RestoreFrom(*r, sidecar ? &*sidecar : nullptr);
-    if (auto* assist = e.FindObjectOfType<AssistScript>()) assist->OnLevelLoaded();
+    if (auto* assist = e.FindObjectOfType<AssistScript>()) assist->OnLevelLoaded(sidecar ? &sidecar->timeline : nullptr);
     if (game) {
         StopCoroutine("SaveAndLoadCooldown");
         StartCoroutine(game->SaveAndLoadCooldown(false), "SaveAndLoadCooldown");

@@ -57,6 +57,8 @@ public:
 
 private:
     void RestoreFrom(const SaveInfo& info, const SaveSidecar* sidecar);
+    // The player's steps as the redo knows them, into a sidecar about to be kept.
+    void AddTimeline(SaveSidecar& sidecar);
     // What a broadcast of `name` (with `arg`, if any) below the level root does.
     void Tell(const char* name, const std::any* arg);
     std::vector<Ref<Behaviour>> owners_;

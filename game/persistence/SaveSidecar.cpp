@@ -98,6 +98,9 @@ std::string SaveSidecar::Encode() const {
     json sp = json::array();
     for (const Spawner& x : spawners) sp.push_back({{"cell", Cell(x.cell)}, {"sinceShot", x.sinceShot}});
     doc["spawners"] = sp;
+    json tl = json::array();
+    for (const Step& x : timeline) tl.push_back({{"letters", x.letters}, {"count", x.count}});
+    doc["timeline"] = tl;
     json pt = json::array();
     for (const Painted& x : painted) pt.push_back({{"cell", Cell(x.cell)}, {"colorIndex", x.colorIndex}});
     doc["painted"] = pt;
@@ -181,6 +184,13 @@ std::optional<SaveSidecar> SaveSidecar::Decode(const std::string& text, std::str
              x.block = e["block"].get<int32_t>();
              x.colorIndex = e["colorIndex"].get<int32_t>();
              return vec(e, "left", x.cellLeft) && vec(e, "eulers", x.eulers);
+         });
+    ok = ok && ReadList(doc, "timeline", out.timeline, [](const json& e, Step& x) {
+             if (!e.contains("letters") || !e["letters"].is_string() || !e.contains("count") || !e["count"].is_number_integer())
+                 return false;
+             x.letters = e["letters"].get<std::string>();
+             x.count = e["count"].get<int32_t>();
+             return x.letters.find_first_not_of("WASDR") == std::string::npos;
          });
     ok = ok && ReadList(doc, "bullets", out.bullets, [](const json& e, Bullet& x) {
              if (!e.contains("position") || !e["position"].is_array() || e["position"].size() != 3) return false;

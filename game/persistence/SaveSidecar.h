@@ -8,7 +8,8 @@
 // its four direction flags as play left them; and the bullets in flight with
 // each spawner's time since its last shot, so the streams go on as they were;
 // the colours bullets gave the goal and the spikes; the cell each fallen
-// block left (the record knows only where it fell to);
+// block left (the record knows only where it fell to); the player's steps
+// with their launches (the record knows only the moves);
 // and the walkable-cell map itself (a tile falling past the cube can take a
 // cell's support on its way down, which nothing else remembers). It lives in a small text file of our own
 // beside the save file, named after it with ".state" added, and names the
@@ -95,6 +96,16 @@ struct SaveSidecar {
         int32_t colorIndex = 0;
     };
     std::vector<Painted> painted;  // the goals, then the spikes
+    // What the player did, step by step, as the redo and the hints know it:
+    // a move letter and the launches (R) after it, or launches alone before
+    // the first move, each with the move count once done. The record holds
+    // the moves alone; without this a rewind past a launch made before the
+    // save could not be redone. Empty in files written before it was kept.
+    struct Step {
+        std::string letters;
+        int32_t count = 0;
+    };
+    std::vector<Step> timeline;
     bool hasWalkable = false;
 
     static std::string PathBeside(const std::string& saveFilePath) { return saveFilePath + ".state"; }

@@ -338,7 +338,13 @@ void PlayerScript::RevertFallForRewind() {
     RevertFall();
     transform().SetPosition(positionAtFall);
     if (playerBody) playerBody->SetPosition(positionAtFall);
-    SetPlayerColliderActive(false);
+    // The cube stands again where it stood before the move, felt as it was
+    // then: what it stands in takes it as having been there all along. (Left
+    // unfelt, its next roll would press what it stands on a second time: a
+    // toggle button under it would switch as it rolled away, and a redo of
+    // the move before would not, nor would a load.)
+    SetPlayerColliderActive(true);
+    for (BoxCollider* c : playerColliders) engine().physics.Hush(*c);
     // A pad that sent the cube in the move that fell sent it in a move that
     // is now undone: its entry goes with the move.
     teleportHistory.erase(moveCount);
@@ -369,6 +375,12 @@ void PlayerScript::DeriveDirectionFlags() {
 
 void PlayerScript::SetPlayerColliderActive(bool wantActive) {
     for (BoxCollider* c : playerColliders) c->enabled = wantActive;
+}
+
+bool PlayerScript::PlayerCollidersActive() const {
+    for (BoxCollider* c : playerColliders)
+        if (c->enabled) return true;
+    return playerColliders.empty();
 }
 
 // ------------------------------------------------------------ rewind of one move

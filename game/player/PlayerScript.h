@@ -129,6 +129,8 @@ public:
     // A forward (not rewind) roll in `d` is under way.
     bool RollingForward(Direction d) const { return rolling && !rollIsRewind && rollDirection == d; }
     void SetPlayerColliderActive(bool wantActive);
+    // Whether the cube's colliders are on (off while it falls).
+    bool PlayerCollidersActive() const;
     void setMoveablesDestroyOnObstructedLanding();
     Task resetMoveablesDestroyOnObstructedLandingDelayed();
     // Undoes the last move by a rewind roll.

@@ -216,7 +216,7 @@ void PhysicsWorld::Rescan(uint32_t s) {
     for (uint32_t j : fresh_) {
         marks_[j].fresh = stamp_;
         if (marks_[j].old == stamp_) continue;
-        enters_.push_back(key(j));
+        if (!it.hushed && !items_[j].hushed) enters_.push_back(key(j));
         items_[j].partners.push_back(s);
         ++pairCount_;
     }
@@ -242,6 +242,13 @@ std::vector<Collider*> PhysicsWorld::OverlapsOf(const Collider& c) const {
     if (found == slotOf_.end()) return out;
     for (uint32_t j : items_[found->second].partners) out.push_back(items_[j].collider);
     return out;
+}
+
+void PhysicsWorld::Hush(const Collider& c) {
+    auto found = slotOf_.find(&c);
+    if (found == slotOf_.end() || items_[found->second].hushed) return;
+    items_[found->second].hushed = true;
+    hushed_.push_back(found->second);
 }
 
 bool PhysicsWorld::LastBounds(const Collider& c, Aabb& out) const {
@@ -348,6 +355,8 @@ std::vector<TriggerEvent> PhysicsWorld::Step(float dt) {
     enters_.clear();
     leaves_.clear();
     for (uint32_t s : dirty_) Rescan(s);
+    for (uint32_t s : hushed_) items_[s].hushed = false;
+    hushed_.clear();
 
     auto byKey = [](const Change& l, const Change& r) { return l.a != r.a ? l.a < r.a : l.b < r.b; };
     std::sort(enters_.begin(), enters_.end(), byKey);

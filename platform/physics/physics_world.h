@@ -68,6 +68,11 @@ public:
     // is not registered.
     bool LastBounds(const Collider& c, Aabb& out) const;
     size_t ColliderCount() const { return colliderCount_; }
+    // The overlaps `c` starts at the next step count as standing ones: they
+    // begin without an enter (their leaves come as usual). For a collider
+    // turned back on where it stood before it went dark, so that what it
+    // stands in does not feel it arrive a second time. Unregistered: nothing.
+    void Hush(const Collider& c);
 
     // Moves the bodies as `steps` steps of `dt` would, looking for no
     // overlaps, where that provably starts or ends none: the box each live
@@ -101,6 +106,7 @@ private:
         bool trigger = false;  // as of the last step
         bool gridded = false;  // in the grid cells below (or in big_)
         bool big = false;
+        bool hushed = false;   // its overlaps found at the next step start without an enter
         Kind kind = Kind::Other;
         uint16_t depth = 0;   // poses held, the collider's own first
         Vec3 center{0, 0, 0};
@@ -148,7 +154,7 @@ private:
     std::unordered_map<uint64_t, std::vector<uint32_t>> grid_;
     std::vector<uint32_t> big_;
     std::vector<Marks> marks_;
-    std::vector<uint32_t> dirty_, fresh_;
+    std::vector<uint32_t> dirty_, fresh_, hushed_;
     std::vector<Change> enters_, leaves_;
     uint64_t stamp_ = 0;
     size_t pairCount_ = 0;

@@ -1,12 +1,19 @@
 #include "support/rest_state.h"
 
 #include "game/level/LevelState.h"
+#include "game/level/GameController.h"
+#include "game/player/PlayerScript.h"
+#include "platform/scene/engine.h"
 
 namespace tumble::testing {
 
 nlohmann::json RestState(Engine& engine) {
     nlohmann::json s = DumpLevelState(engine, false);
     s.erase("bullets");
+    // Whether what the cube stands in feels it (a cube whose colliders are off
+    // presses what it stands on again when they come on).
+    if (GameController* gc = engine.FindObjectOfType<GameController>(); gc && gc->play && s.contains("player"))
+        s["player"]["felt"] = gc->play->PlayerCollidersActive();
     for (const char* k : {"justFell", "detectTeleports", "posAtPause"}) s["statics"].erase(k);
     if (s.contains("blocks")) {
         nlohmann::json kept = nlohmann::json::array();

@@ -6,7 +6,10 @@
 //   - a load of a save holding a block pushed off the board, then rewinds;
 //   - the rewind of a knock-out after a pad painted the cube on its way;
 //   - a redone launch with a rewind pressed while its move rolls;
-//   - a rewind back onto a cell that lost its support under the resting cube.
+//   - a rewind back onto a cell that lost its support under the resting cube;
+//   - a move off a toggle button after a fall there undid itself, then a
+//     rewind and a redo, or a save and a load;
+//   - a redo, after a load, of a launch made before the save.
 // And a save's notice, ending after the win, leaves the controls locked.
 #include "game/registration.h"
 #include "support/level_fixture.h"
@@ -55,6 +58,12 @@ const Row kRows[] = {
      "SZDWKWSZDDRWWRDZ", "SZDWKWSZDDRWWR", false},
     {"a redone launch belongs to its move when a rewind follows at once", 10, "WDZZDAAWWSKZDSZRZYZ",
      "WDZZDAAWWSKZDSZRZYZ", true},
+    // Build 16: the A rolls off the board from a toggle button and the fall undoes itself.
+    {"a fall's undo puts the cube back felt: a redo of the roll off the button gives what the roll gave", 16, "WDWASZY",
+     "WDWAS", false},
+    {"a fall's undo puts the cube back felt: a save and load there change nothing", 16, "WDWAKLS", "WDWAS", false},
+    {"a launch before the first move, made before a save, is redone after the load and two rewinds", 23,
+     "WAZRDAKLZSKZZY", "WAZRDAKLZSKZ", false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, RestRoundTrip, ::testing::ValuesIn(kRows),

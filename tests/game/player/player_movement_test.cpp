@@ -239,8 +239,10 @@ TEST_F(PlayerMovement, FallWithNoLandingIsUndoneOneSecondAfterTheMoveStarted) {
     EXPECT_TRUE(PlayerScript::restrictAllInput);
     ASSERT_TRUE(RunUntilRest(1));
     EXPECT_FALSE(PlayerScript::restrictAllInput);
-    // Colliders stay off, and justFell set, until the next roll begins.
-    EXPECT_TRUE(CollidersDisabled());
+    // The cube is felt again where it stood (what it stands in hears no
+    // second arrival: see the toggle-button rows of the rest round trips);
+    // justFell stays set until the next roll begins.
+    EXPECT_TRUE(CollidersEnabled());
     EXPECT_TRUE(PlayerScript::justFell);
     Frames(30);
     EXPECT_EQ(PlayerCell(), Vec3Int(0, 1, 0));

@@ -80,6 +80,27 @@ TEST_F(TriggerTest, DisablingEndsWithoutLeaveAndEnablingEnters) {
     EXPECT_EQ(Events(t).size(), 3u);
 }
 
+TEST_F(TriggerTest, AHushedColliderComesBackOnWithoutAnEnterAndLeavesAsUsual) {
+    auto& t = Box("trigger", {0, 0, 0}, true);
+    auto& m = Box("mover", {0.2f, 0, 0}, false);
+    auto& late = Box("late", {8, 0, 0}, true);
+    engine.Frame();
+    ASSERT_EQ(Events(t).size(), 1u);
+    BoxCollider& c = *m.GetComponent<BoxCollider>();
+    c.enabled = false;
+    engine.Frame();
+    c.enabled = true;
+    engine.physics.Hush(c);
+    engine.Frame();
+    EXPECT_EQ(Events(t).size(), 1u);
+    EXPECT_EQ(engine.physics.OverlapsOf(c).size(), 1u);  // the overlap stands, unheard
+    // The hush is for that one step: what it meets later enters as ever.
+    m.transform().localPosition = {8, 0, 0};
+    engine.Frame();
+    EXPECT_EQ(Events(t).back(), "leave mover");
+    EXPECT_EQ(Events(late), (std::vector<std::string>{"enter mover"}));
+}
+
 TEST_F(TriggerTest, TurnedBoxUsesItsTurnedExtent) {
     auto& t = Box("long", {0, 0, 0}, true, {3, 0.2f, 0.2f});
     auto& m = Box("probe", {0, 0, 1.2f}, false, {0.2f, 0.2f, 0.2f});
