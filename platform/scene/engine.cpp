@@ -7,6 +7,7 @@
 #include "platform/scene/template.h"
 
 #include <algorithm>
+#include <utility>
 #include <unordered_set>
 
 namespace tumble {
@@ -107,13 +108,15 @@ bool Engine::DriftFrames(float realSeconds, int frames) {
 
 void Engine::RunStarts() {
     // Index loop: objects created by a Start are started in the same pass.
-    for (size_t i = 0; i < behaviours_.size(); ++i) {
-        Behaviour* b = behaviours_[i];
+    ++startsDepth_;
+    for (size_t i = 0; i < unstarted_.size(); ++i) {
+        Behaviour* b = unstarted_[i];
         if (!b || b->started_ || !b->awake_ || !b->enabled) continue;
         if (!b->gameObject().activeInHierarchy()) continue;
         b->started_ = true;
         b->Start();
     }
+    if (--startsDepth_ == 0) std::erase_if(unstarted_, [](const Behaviour* b) { return !b || b->started_; });
 }
 
 void Engine::Dispatch(const std::vector<TriggerEvent>& events) {
@@ -186,7 +189,8 @@ void Engine::UnloadActive() {
                                  [&](GameObject* o) { return o->scene() == active_.get(); }),
                   marked_.end());
     active_.reset();
-    behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), nullptr), behaviours_.end());
+    if (std::exchange(behaviourHoles_, false))
+        behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), nullptr), behaviours_.end());
 }
 
 // ---------------------------------------------------------------- objects
@@ -233,7 +237,10 @@ void Engine::Register(GameObject& o) {
     for (auto& c : o.components_) {
         if (auto* col = dynamic_cast<Collider*>(c.get())) physics.AddCollider(col);
         if (auto* body = dynamic_cast<RigidBody*>(c.get())) physics.AddBody(body);
-        if (auto* b = dynamic_cast<Behaviour*>(c.get())) behaviours_.push_back(b);
+        if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+            behaviours_.push_back(b);
+            unstarted_.push_back(b);
+        }
     }
 }
 
@@ -262,6 +269,7 @@ void Engine::OnComponentAdded(Component& component) {
     if (auto* body = dynamic_cast<RigidBody*>(&component)) physics.AddBody(body);
     if (auto* b = dynamic_cast<Behaviour*>(&component)) {
         behaviours_.push_back(b);
+        unstarted_.push_back(b);
         if (o.activeInHierarchy()) {
             b->awake_ = true;
             b->Awake();
@@ -297,7 +305,8 @@ void Engine::DestroyMarked() {
             DestroyNow(all);
         }
     }
-    behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), nullptr), behaviours_.end());
+    if (std::exchange(behaviourHoles_, false))
+        behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), nullptr), behaviours_.end());
 }
 
 void Engine::DestroyNow(const std::vector<GameObject*>& objects) {
@@ -326,6 +335,8 @@ void Engine::Unregister(GameObject& o) {
             if (b->awake_ && o.woken_) b->OnDestroy();
             scheduler_.StopAllOf(b);
             std::replace(behaviours_.begin(), behaviours_.end(), b, static_cast<Behaviour*>(nullptr));
+            std::replace(unstarted_.begin(), unstarted_.end(), b, static_cast<Behaviour*>(nullptr));
+            behaviourHoles_ = true;
         }
     }
     for (auto& c : o.components_) {

@@ -210,6 +210,11 @@ private:
     std::unique_ptr<Scene> persistent_;
     int pendingLoad_ = -1;
     std::vector<Behaviour*> behaviours_;
+    // The behaviours not yet started, in the order of behaviours_ (the first-frame
+    // pass looks only at these), and whether behaviours_ has holes to close.
+    std::vector<Behaviour*> unstarted_;
+    int startsDepth_ = 0;
+    bool behaviourHoles_ = false;
     std::vector<GameObject*> marked_;
     int quality_ = 0;
 };
