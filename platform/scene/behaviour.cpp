@@ -55,15 +55,17 @@ void Behaviour::CancelInvoke() {
 }
 
 bool Behaviour::CallByName(std::string_view name) {
-    const auto& calls = Methods().calls;
-    auto it = calls.find(std::string(name));
-    if (it != calls.end()) {
+    const MethodTable& table = Methods();
+    // Most behaviours answer no name: a broadcast passes them by without a lookup.
+    if (table.calls.empty() && table.routines.empty()) return false;
+    const std::string key(name);
+    auto it = table.calls.find(key);
+    if (it != table.calls.end()) {
         it->second(*this);
         return true;
     }
     // A routine can be started by a message too.
-    const auto& routines = Methods().routines;
-    if (routines.count(std::string(name))) {
+    if (table.routines.count(key)) {
         StartCoroutine(name);
         return true;
     }
@@ -72,6 +74,7 @@ bool Behaviour::CallByName(std::string_view name) {
 
 bool Behaviour::CallByName(std::string_view name, const std::any& arg) {
     const auto& calls = Methods().callsWithArg;
+    if (calls.empty()) return false;
     auto it = calls.find(std::string(name));
     if (it == calls.end()) return false;
     it->second(*this, arg);
@@ -84,7 +87,8 @@ void Down(GameObject& root, F&& f) {
     // Collect first: a handler may create or reparent objects.
     std::vector<Behaviour*> targets;
     root.Walk(false, [&](GameObject& o) {
-        for (Behaviour* b : o.GetComponents<Behaviour>()) targets.push_back(b);
+        for (const auto& c : o.components())
+            if (auto* b = dynamic_cast<Behaviour*>(c.get())) targets.push_back(b);
         return true;
     });
     for (Behaviour* b : targets) f(*b);
