@@ -205,12 +205,12 @@ void AssistScript::LateUpdate() {
         search_.Cancel();
         Say("");
     }
-    if (search_.searching() && search_.Poll()) ShowHint(search_.result());
-    if (history_.searching() && timeline_.generation() != hintGeneration_) {
-        history_.Cancel();
-        Say("");
+    if (search_.searching() && search_.Poll()) {
+        if (std::exchange(replayingSteps_, false))
+            SayLost(lostProven_, search_.result().pathKeys);
+        else
+            ShowHint(search_.result());
     }
-    if (history_.searching() && history_.Poll()) SayLost(lostProven_, history_.result().pathKeys);
     if (hintShown_ && timeline_.generation() != shownGeneration_) HideHint();
 
     if (redoButton) redoButton->interactable = CanRedo();
@@ -226,7 +226,6 @@ void AssistScript::LateUpdate() {
 
 void AssistScript::OnDestroy() {
     search_.Cancel();
-    history_.Cancel();
     trace_.Cancel();
     replay_.Stop();
     // The level is being left; if it is loaded again in this same frame, that was a restart.
@@ -268,7 +267,6 @@ void AssistScript::OnLevelLoaded(const std::vector<SaveSidecar::Step>* steps) {
     replay_.Stop();
     hintWanted_ = false;
     search_.Cancel();
-    history_.Cancel();
     HideHint();
     Say("");
     if (game_) game_->launchesOwed = 0;
@@ -360,6 +358,7 @@ void AssistScript::RecordHere() {
 
 void AssistScript::StartHintSearch() {
     hintWanted_ = false;
+    replayingSteps_ = false;
     hintGeneration_ = timeline_.generation();
     hintStartKey_ = SolverStateKey(engine());
     const WinningPaths& known = Known(engine().contentDir, buildIndex_);
@@ -417,7 +416,9 @@ void AssistScript::ShowHint(const SolveResult& r) {
         h.contentDir = engine().contentDir;
         h.buildIndex = buildIndex_;
         for (const TimelineStep& step : timeline_.steps()) h.steps.push_back(step.letters);
-        history_.Start(std::move(h));
+        // (The same search's solver: the browser keeps one engine for it, not two.)
+        search_.Start(std::move(h));
+        replayingSteps_ = true;
         return;
     }
     if (r.solution.empty()) {

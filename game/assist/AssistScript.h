@@ -102,7 +102,7 @@ public:
     // The redo control would work now: something to redo, and a move key would be taken.
     bool CanRedo() const;
     bool CanUndoRestart() const { return !undoActions_.empty() && !replay_.playing(); }
-    bool HintSearching() const { return hintWanted_ || search_.searching() || history_.searching(); }
+    bool HintSearching() const { return hintWanted_ || search_.searching(); }
     bool Replaying() const { return replay_.playing(); }
     int hintsUsed() const { return hintsUsed_; }
     bool solutionWatched() const { return watched_; }
@@ -130,8 +130,9 @@ private:
     Replay replay_;
     HintSearch search_;
     HintSearch trace_;  // the stored solution, played once per level
-    // A lost position's rewinds: the player's steps played again, the key after each.
-    HintSearch history_;
+    // The search under way plays the player's steps again, for a lost
+    // position's rewinds (the key after each; the loss proven or not).
+    bool replayingSteps_ = false;
     bool lostProven_ = false;
     bool traced_ = false;
     // The key of the player's state after each number of steps, as seen at
