@@ -63,6 +63,11 @@ Quat Slerp(Quat a, Quat b, float t) {
 float Distance(Vec3 a, Vec3 b) { return glm::length(a - b); }
 
 int32_t RoundHalfEven(float value) {
+    // Cells and heights are mostly whole already: those come back as they are.
+    if (value > -1e9f && value < 1e9f) {
+        const auto whole = static_cast<int32_t>(value);
+        if (static_cast<float>(whole) == value) return whole;
+    }
     double x = value;
     double r;
     double frac = x - std::trunc(x);

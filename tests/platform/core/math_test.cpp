@@ -11,7 +11,8 @@ TEST(Rounding, HalvesGoToEvenAndTheRestToNearest) {
         int out;
     } cases[] = {{0.5f, 0},   {1.5f, 2},  {2.5f, 2},  {-0.5f, 0},       {-1.5f, -2}, {-2.5f, -2},
                  {2.4f, 2},   {-2.6f, -3}, {0.49999997f, 0}, {-0.49999997f, 0}, {3.5f, 4}, {0.0f, 0},
-                 {0.99999994f, 1}, {-40.0f, -40}, {1e10f, 2147483647}};
+                 {0.99999994f, 1}, {-40.0f, -40}, {1e10f, 2147483647}, {-0.0f, 0}, {16777216.0f, 16777216},
+                 {-1e10f, -2147483647 - 1}, {999999999.5f, 1000000000}};
     for (const Case& c : cases) EXPECT_EQ(RoundHalfEven(c.in), c.out) << c.in;
     EXPECT_EQ(RoundVec({0.5f, 1.5f, -2.5f}), Vec3(0, 2, -2));
     EXPECT_EQ(RoundVecInt({-0.5f, 3.5f, 4.25f}), Vec3Int(0, 4, 4));
