@@ -5,6 +5,13 @@
 #include <cmath>
 #include <unordered_map>
 
+#ifndef __EMSCRIPTEN__
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 #pragma GCC diagnostic ignored "-Wsign-compare"
@@ -20,7 +27,12 @@
 namespace tumble {
 
 struct Font::Data {
-    std::string bytes;
+    // The file is mapped where the system can: only the pages of the glyphs
+    // and tables in use are ever read into memory (the desktop's DejaVu Sans
+    // is most of a megabyte, the game's texts use a few hundred glyphs).
+    const unsigned char* raw = nullptr;
+    size_t mappedSize = 0;
+    std::string bytes;  // where the file could not be mapped
     stbtt_fontinfo info{};
     int ascent = 0, descent = 0, lineGap = 0;
     // Glyph index lookups are a linear cmap search in stb; labels redraw
@@ -35,6 +47,36 @@ struct Font::Data {
         return g;
     }
     float Scale(float px) const { return stbtt_ScaleForMappingEmToPixels(&info, px); }
+
+    bool Read(const std::string& path) {
+#ifndef __EMSCRIPTEN__
+        int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd >= 0) {
+            struct stat st {};
+            void* p = fstat(fd, &st) == 0 && st.st_size > 0
+                          ? mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0)
+                          : MAP_FAILED;
+            close(fd);
+            if (p != MAP_FAILED) {
+                raw = static_cast<const unsigned char*>(p);
+                mappedSize = static_cast<size_t>(st.st_size);
+                return true;
+            }
+        }
+#endif
+        if (!ReadFile(path, bytes)) return false;
+        raw = reinterpret_cast<const unsigned char*>(bytes.data());
+        return true;
+    }
+
+    Data() = default;
+    Data(const Data&) = delete;
+    Data& operator=(const Data&) = delete;
+    ~Data() {
+#ifndef __EMSCRIPTEN__
+        if (mappedSize) munmap(const_cast<unsigned char*>(raw), mappedSize);
+#endif
+    }
 };
 
 Font::Font() = default;
@@ -44,11 +86,11 @@ Font& Font::operator=(Font&&) noexcept = default;
 
 bool Font::Load(const std::string& path, std::string& error) {
     auto d = std::make_unique<Data>();
-    if (!ReadFile(path, d->bytes)) {
+    if (!d->Read(path)) {
         error = path + ": cannot read the font file";
         return false;
     }
-    const auto* raw = reinterpret_cast<const unsigned char*>(d->bytes.data());
+    const unsigned char* raw = d->raw;
     int offset = stbtt_GetFontOffsetForIndex(raw, 0);
     if (offset < 0 || !stbtt_InitFont(&d->info, raw, offset)) {
         error = path + ": not a TrueType font";

@@ -76,6 +76,11 @@ int RunDesktop(Engine& engine, const DesktopOptions& options, const std::functio
     glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
     glfwWindowHint(GLFW_RESIZABLE, GLFW_TRUE);
     glfwWindowHint(GLFW_SAMPLES, 0);  // the renderer multisamples off-screen
+    // The 3D view drawn straight into the window has the same 16-bit depth
+    // as the off-screen targets (the near plane follows the nearest thing
+    // drawn), and nothing uses stencil: half the depth buffer's memory.
+    glfwWindowHint(GLFW_DEPTH_BITS, 16);
+    glfwWindowHint(GLFW_STENCIL_BITS, 0);
     GLFWwindow* window = glfwCreateWindow(std::max(options.width, 1), std::max(options.height, 1),
                                           options.title.c_str(), nullptr, nullptr);
     if (!window) {

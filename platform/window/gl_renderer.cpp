@@ -438,7 +438,7 @@ void GlRenderer::Present(RenderTarget& scene, int width, int height) {
 #endif
     if (scene.samples() > 1 && (scaled || kResolveFirst)) {
         // Multisampled buffers resolve only at their own size.
-        resolveTarget_.Resize(scene.width(), scene.height(), 1);
+        resolveTarget_.Resize(scene.width(), scene.height(), 1, GL_NONE);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveTarget_.framebuffer());
         glBlitFramebuffer(0, 0, scene.width(), scene.height(), 0, 0, scene.width(), scene.height(), GL_COLOR_BUFFER_BIT,
@@ -499,7 +499,8 @@ void GlRenderer::Render(Engine& engine) {
             DrawScene(engine, *camera, 0, width, height);
             if (quality_.smoothEdges && !first && !skyOnly) edges_.Apply(width, height, emptyVao_);
             drawn = true;
-        } else if (sceneTarget_.Resize(sw, sh, quality_.samples) || sceneTarget_.Resize(sw, sh, 1)) {
+        } else if (sceneTarget_.Resize(sw, sh, quality_.samples, GL_DEPTH_COMPONENT16) ||
+                   sceneTarget_.Resize(sw, sh, 1, GL_DEPTH_COMPONENT16)) {
             edges_.Release();
             DrawScene(engine, *camera, sceneTarget_.framebuffer(), sw, sh);
             Present(sceneTarget_, width, height);
@@ -535,7 +536,7 @@ bool GlRenderer::RenderToImage(Engine& engine, Camera& camera, int width, int he
     skyNoise_ = true;
     GLuint source = imageTarget_.framebuffer();
     if (imageTarget_.samples() > 1) {
-        if (!imageResolve_.Resize(width, height, 1, GL_DEPTH_COMPONENT16)) return false;
+        if (!imageResolve_.Resize(width, height, 1, GL_NONE)) return false;
         glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, imageResolve_.framebuffer());
         glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);

@@ -18,7 +18,7 @@ bool RenderTarget::Resize(int width, int height, int samples, GLenum depthFormat
     Release();
     glGenFramebuffers(1, &fbo_);
     glGenRenderbuffers(1, &colour_);
-    glGenRenderbuffers(1, &depth_);
+    if (depthFormat != GL_NONE) glGenRenderbuffers(1, &depth_);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
     glBindRenderbuffer(GL_RENDERBUFFER, colour_);
     if (samples > 1)
@@ -26,12 +26,14 @@ bool RenderTarget::Resize(int width, int height, int samples, GLenum depthFormat
     else
         glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour_);
-    glBindRenderbuffer(GL_RENDERBUFFER, depth_);
-    if (samples > 1)
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, depthFormat, width, height);
-    else
-        glRenderbufferStorage(GL_RENDERBUFFER, depthFormat, width, height);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
+    if (depth_) {
+        glBindRenderbuffer(GL_RENDERBUFFER, depth_);
+        if (samples > 1)
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, depthFormat, width, height);
+        else
+            glRenderbufferStorage(GL_RENDERBUFFER, depthFormat, width, height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
+    }
     bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glBindRenderbuffer(GL_RENDERBUFFER, 0);

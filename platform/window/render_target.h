@@ -1,6 +1,7 @@
 #pragma once
 // An off-screen framebuffer: a colour buffer (8 bits per channel RGBA) and
-// a depth buffer, multisampled when samples > 1. Resize() keeps the buffers
+// a depth buffer (none for a target that only receives copies),
+// multisampled when samples > 1. Resize() keeps the buffers
 // when nothing changed, so calling it every frame is cheap.
 
 #include "platform/window/gl.h"
@@ -14,8 +15,8 @@ public:
     RenderTarget(const RenderTarget&) = delete;
     RenderTarget& operator=(const RenderTarget&) = delete;
 
-    // depthFormat: GL_DEPTH_COMPONENT16 or GL_DEPTH_COMPONENT24. False when
-    // the driver refuses the combination.
+    // depthFormat: GL_DEPTH_COMPONENT16, GL_DEPTH_COMPONENT24, or GL_NONE for
+    // no depth buffer. False when the driver refuses the combination.
     bool Resize(int width, int height, int samples, GLenum depthFormat = GL_DEPTH_COMPONENT24);
     void Release();
 
