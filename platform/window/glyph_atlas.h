@@ -22,8 +22,9 @@ struct AtlasGlyph {
 
 class GlyphAtlas {
 public:
-    // The interface's texts at a desktop window's size fit the first 1024.
-    explicit GlyphAtlas(int size = 1024, int maxSize = 2048) : size_(size), maxSize_(std::max(size, maxSize)) {}
+    // The interface's texts in a 1280 x 720 window fill less than a quarter
+    // of the first 512: larger windows grow it.
+    explicit GlyphAtlas(int size = 512, int maxSize = 2048) : size_(size), maxSize_(std::max(size, maxSize)) {}
     ~GlyphAtlas();
     GlyphAtlas(const GlyphAtlas&) = delete;
     GlyphAtlas& operator=(const GlyphAtlas&) = delete;
