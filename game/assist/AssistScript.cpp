@@ -63,7 +63,8 @@ AssistScript::AssistScript(const AssistScript& other)
       hintArrow(other.hintArrow),
       hintSeconds(other.hintSeconds),
       hintMaxStates(other.hintMaxStates),
-      hintMaxDepth(other.hintMaxDepth) {}
+      hintMaxDepth(other.hintMaxDepth),
+      searchFramesPerSecond(other.searchFramesPerSecond) {}
 
 const MethodTable& AssistScript::Methods() const {
     static const MethodTable t = MethodTableOf<AssistScript>()

@@ -59,6 +59,12 @@ public:
     float hintSeconds = 0;
     int32_t hintMaxStates = 3000;
     int32_t hintMaxDepth = 60;
+    // Frames a second of game time at which the hint search and the solver
+    // play this level between moves (the game runs at 60). Every roll,
+    // fall and landing comes out the same at 30 on every level; a level whose
+    // searches were checked against the game's own step may be played
+    // coarser (its level data says so). Outside 15 to 60: 30.
+    int32_t searchFramesPerSecond = 30;
 
     // The last hint's answer, for the command line and tests.
     struct HintAnswer {

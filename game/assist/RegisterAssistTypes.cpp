@@ -14,7 +14,8 @@ void RegisterAssistTypes(ComponentRegistry& r) {
         .Field("hintArrow", &AssistScript::hintArrow)
         .Field("hintSeconds", &AssistScript::hintSeconds)
         .Field("hintMaxStates", &AssistScript::hintMaxStates)
-        .Field("hintMaxDepth", &AssistScript::hintMaxDepth);
+        .Field("hintMaxDepth", &AssistScript::hintMaxDepth)
+        .Field("searchFramesPerSecond", &AssistScript::searchFramesPerSecond);
 }
 
 }  // namespace tumble

@@ -1,5 +1,6 @@
 #include "game/assist/Solver.h"
 
+#include "game/assist/AssistScript.h"
 #include "game/board/ButtonScript.h"
 #include "game/board/CollapseScript.h"
 #include "game/board/MoveableScript.h"
@@ -254,6 +255,14 @@ bool OnlyAFallsUndoToCome(Engine& e, GameController* gc) {
     return true;
 }
 
+// The step search's frame on the level loaded: its own, where its data names
+// one the game's step has been checked against, else the coarse frame.
+float SearchFrame(Engine& engine) {
+    const AssistScript* assist = engine.FindObjectOfType<AssistScript>();
+    const int32_t fps = assist ? assist->searchFramesPerSecond : 30;
+    return fps >= 15 && fps <= 60 ? 1.0f / static_cast<float>(fps) : kCoarseFrame;
+}
+
 double Since(std::chrono::steady_clock::time_point t0) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
@@ -395,7 +404,7 @@ bool Solver::StepRun(Clock::time_point deadline, bool bounded) {
             // step, and every state replayed from a load (a level put back with
             // its bullets in flight has parted from the replay of its moves).
             const bool bullets = !e.FindObjectsOfType<BulletSpawnerScript>().empty();
-            frameSeconds_ = method_ == Method::Step && !bullets ? kCoarseFrame : kGameFrame;
+            frameSeconds_ = method_ == Method::Step && !bullets ? SearchFrame(e) : kGameFrame;
             snapshotting_ = method_ == Method::Step && !bullets;
             passIdle_ = snapshotting_ && passIdleAllowed_;
         }

@@ -143,10 +143,12 @@ TEST(SolverCampaign, PlayingOnFromTheParentAnswersAsReplayingDoes) {
     replay.SetMethod(Solver::Method::Replay);
     // Levels with blocks, paths, collapsing tiles, tubes (04, 22, 24),
     // bullets (20, 25) and teleporters (05, 31, 33), a few moves from the end
-    // (a whole search) and from the start (to a budget).
+    // (a whole search) and from the start (to a budget); 31 and 32 are
+    // searched at the coarser frame their data names.
     std::vector<const char*> files = {"level-02.json", "level-03.json", "level-09.json", "level-11.json", "level-18.json",
                                       "level-34.json", "level-04.json", "level-22.json", "level-24.json", "level-20.json",
-                                      "level-25.json", "level-05.json", "level-31.json", "level-33.json"};
+                                      "level-25.json", "level-05.json", "level-31.json", "level-33.json",
+                                      "level-32.json"};
     // The sanitizer build keeps one level each of blocks, tubes, bullets and teleporters.
     if (kSanitizerBuild) files = {"level-02.json", "level-22.json", "level-20.json", "level-31.json"};
     long passed = 0;
