@@ -108,6 +108,13 @@ Task TubeScript::Launch() {
     co_await WaitForSeconds{r.time};
     // 11.
     if (copy && !copy->isMarkedForDestroy()) {
+        // A block already standing on the landing cell obstructs the landing
+        // as the cube does: the thrown block breaks, and no two blocks ever
+        // share a cell (a save holding two would never load).
+        if (dis && !moveable->isFall && LandingCellTaken(*moveable)) {
+            moveable->BrokenByLanding();
+            dis->StartCoroutine("Disintegrate");
+        }
         if (dis) dis->destroyOnObstructedLanding = false;
         if (body) {
             body->isKinematic = true;
@@ -116,10 +123,24 @@ Task TubeScript::Launch() {
         }
         copy->transform().SetPosition(targetPos);
         copy->transform().SetEulerAngles(launchedObjectRotation);
+        // What the block lands in (a button, a pad) feels it on the next
+        // physics step: play stays locked until then, so the landing's
+        // effects belong to the launch and the level is at rest only after them.
+        co_await NextFrame{};
     }
     // 12.
     --launchesInFlight;
     PlayerScript::allowRotate = true;
+}
+
+bool TubeScript::LandingCellTaken(MoveableScript& landing) const {
+    const Vec3Int cell = GameController::RoundedVectorInt(targetPos);
+    for (MoveableScript* m : game->moveables) {
+        if (!m || m == &landing || m->isFall) continue;
+        const Transform* parent = m->transform().parent();
+        if (GameController::RoundedVectorInt((parent ? *parent : m->transform()).position()) == cell) return true;
+    }
+    return false;
 }
 
 TubeScript::CalculationResults TubeScript::CalculateLaunchData(GameObject& obj) const {

@@ -24,6 +24,7 @@
 namespace tumble {
 
 class GameController;
+class MoveableScript;
 
 class TubeScript : public BehaviourOf<TubeScript> {
 public:
@@ -82,6 +83,8 @@ private:
     // From obj's current position to targetPos, in single precision. Roots
     // of negative values give NaN; Launch refuses such results.
     CalculationResults CalculateLaunchData(GameObject& obj) const;
+    // Whether a block other than `landing`, still in play, stands on the landing cell.
+    bool LandingCellTaken(MoveableScript& landing) const;
 };
 
 }  // namespace tumble

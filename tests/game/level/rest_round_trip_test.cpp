@@ -9,7 +9,9 @@
 //   - a rewind back onto a cell that lost its support under the resting cube;
 //   - a move off a toggle button after a fall there undid itself, then a
 //     rewind and a redo, or a save and a load;
-//   - a redo, after a load, of a launch made before the save.
+//   - a redo, after a load, of a launch made before the save;
+//   - a block thrown onto a paint pad or a one-use button, then a move and its rewind;
+//   - a second block thrown onto a cell a block still holds, then a save and a load.
 // And a save's notice, ending after the win, leaves the controls locked.
 #include "game/registration.h"
 #include "support/level_fixture.h"
@@ -24,15 +26,19 @@ struct Row {
     const char* keys;
     const char* same;  // the presses that must give the same level
     bool quick;        // `keys` in quick play; `same` is always settled
+    const char* fixture = nullptr;  // a scene under tests/fixtures/ instead of the shipped level
 };
 
 void PrintTo(const Row& row, std::ostream* os) { *os << row.what; }
 
 class RestRoundTrip : public LevelFixture, public ::testing::WithParamInterface<Row> {
 protected:
-    Json Played(int buildIndex, const std::string& keys, bool quick) {
+    Json Played(const Row& row, const std::string& keys, bool quick) {
         ResetGameStatics();
-        LoadBuildIndex(buildIndex);
+        if (row.fixture)
+            LoadFixture(row.fixture);
+        else
+            LoadBuildIndex(row.buildIndex);
         EXPECT_TRUE(RunUntilRest());
         if (quick)
             Play(keys);
@@ -44,8 +50,8 @@ protected:
 
 TEST_P(RestRoundTrip, EndsInTheSameLevel) {
     const Row& row = GetParam();
-    const Json expected = Played(row.buildIndex, row.same, false);
-    const Json got = Played(row.buildIndex, row.keys, row.quick);
+    const Json expected = Played(row, row.same, false);
+    const Json got = Played(row, row.keys, row.quick);
     EXPECT_EQ(Json::diff(expected, got), Json::array()) << row.what << ": " << row.keys << " against " << row.same;
 }
 
@@ -64,6 +70,11 @@ const Row kRows[] = {
     {"a fall's undo puts the cube back felt: a save and load there change nothing", 16, "WDWAKLS", "WDWAS", false},
     {"a launch before the first move, made before a save, is redone after the load and two rewinds", 23,
      "WAZRDAKLZSKZZY", "WAZRDAKLZSKZ", false},
+    // Two tubes: one throws onto a red pad, the other onto a one-use button of another colour than the block's.
+    {"a thrown block's landing paints it and uses the button up before the level is at rest", 2, "RWZ", "R", false,
+     "level/throws-onto-devices.json"},
+    {"a block thrown onto a cell a block holds breaks, so the save of that level loads", 2, "RWRKWL", "RWR", false,
+     "level/throws-onto-devices.json"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, RestRoundTrip, ::testing::ValuesIn(kRows),
