@@ -29,7 +29,7 @@ Vec3 TeleportScript::PadCell() const {
     return GameController::RoundedPos(marker ? marker->position() : transform().position());
 }
 
-void TeleportScript::Update() { DeriveArming(); }
+void TeleportScript::LateUpdate() { DeriveArming(); }
 
 void TeleportScript::DeriveArming() {
     // Standing still, the arming is what the board shows: the pad the cube

@@ -38,7 +38,9 @@ public:
     bool allowTeleport = true;
 
     void Start() override;
-    void Update() override;
+    // After the frame's tasks, so that the frame a launch or a roll ends in
+    // already shows the arming the level at rest has.
+    void LateUpdate() override;
     // Armed unless the cube stands on the pad; only while the cube stands still.
     void DeriveArming();
     void OnTriggerEnter(Collider& other) override;

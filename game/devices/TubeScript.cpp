@@ -108,9 +108,9 @@ Task TubeScript::Launch() {
     co_await WaitForSeconds{r.time};
     // 11.
     if (copy && !copy->isMarkedForDestroy()) {
-        // A block already standing on the landing cell obstructs the landing
-        // as the cube does: the thrown block breaks, and no two blocks ever
-        // share a cell (a save holding two would never load).
+        // The cube or a block standing on the landing cell obstructs the
+        // landing, however the arc met it: the thrown block breaks, and no
+        // two things ever share a cell (a save holding two would never load).
         if (dis && !moveable->isFall && LandingCellTaken(*moveable)) {
             moveable->BrokenByLanding();
             dis->StartCoroutine("Disintegrate");
@@ -135,6 +135,8 @@ Task TubeScript::Launch() {
 
 bool TubeScript::LandingCellTaken(MoveableScript& landing) const {
     const Vec3Int cell = GameController::RoundedVectorInt(targetPos);
+    if (game->play && !PlayerScript::isFall && GameController::RoundedVectorInt(game->play->transform().position()) == cell)
+        return true;
     for (MoveableScript* m : game->moveables) {
         if (!m || m == &landing || m->isFall) continue;
         const Transform* parent = m->transform().parent();

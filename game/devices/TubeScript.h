@@ -83,7 +83,7 @@ private:
     // From obj's current position to targetPos, in single precision. Roots
     // of negative values give NaN; Launch refuses such results.
     CalculationResults CalculateLaunchData(GameObject& obj) const;
-    // Whether a block other than `landing`, still in play, stands on the landing cell.
+    // Whether the cube, or a block other than `landing` still in play, stands on the landing cell.
     bool LandingCellTaken(MoveableScript& landing) const;
 };
 

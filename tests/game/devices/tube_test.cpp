@@ -1,10 +1,11 @@
 // Launch tubes: the arc, the quota, the cube held while a block flies and
 // the keys that wait for its landing, the landing snap, refused launches,
-// and the shipped tube level.
+// landings on a cell something already holds, and the shipped tube level.
 #include "game/board/block_scene.h"
 
 #include "game/devices/TubeScript.h"
 #include "game/level/LevelState.h"
+#include "game/registration.h"
 #include "platform/data/content_loader.h"
 #include "platform/physics/rigid_body.h"
 #include "support/shipped_level.h"
@@ -235,6 +236,28 @@ INSTANTIATE_TEST_SUITE_P(
                       Refused{"flatArcToItself", R"({"launchHeight": 0, "targetPos": [0, 0, 0]})", "no real arc"},
                       Refused{"templateWithoutABlock", R"({"launchObject": "floor-tile"})", "needs a RigidBody"}),
     [](const ::testing::TestParamInfo<Refused>& i) { return std::string(i.param.what); });
+
+// A thrown block whose landing cell the cube or a block still holds breaks
+// there, whether or not its arc touched them on the way down.
+class ObstructedLanding : public LevelFixture {
+protected:
+    std::vector<bool> FallenAfter(const std::string& fixture, const std::string& keys) {
+        ResetGameStatics();
+        LoadFixture(fixture);
+        EXPECT_TRUE(RunUntilRest());
+        for (char c : keys) Play(std::string(1, c));
+        std::vector<bool> fallen;
+        for (MoveableScript* m : Controller().moveables) fallen.push_back(m->isFall);
+        return fallen;
+    }
+};
+
+TEST_F(ObstructedLanding, TheThrownBlockBreaksOnTheCubeOrABlockHoldingItsCell) {
+    // A long arc down onto the cube.
+    EXPECT_EQ(FallenAfter("level/throw-onto-cube-on-pad.json", "R"), std::vector<bool>({true}));
+    // Two tubes throw twice onto their cells; the second pair finds the first there.
+    EXPECT_EQ(FallenAfter("level/throws-onto-devices.json", "RWR"), std::vector<bool>({false, false, true, true}));
+}
 
 // The shipped tube level: the bridge to the goal stays up only while a block
 // holds its button, which sits behind a red gate the black cube cannot pass.

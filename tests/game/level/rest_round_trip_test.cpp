@@ -11,7 +11,8 @@
 //     rewind and a redo, or a save and a load;
 //   - a redo, after a load, of a launch made before the save;
 //   - a block thrown onto a paint pad or a one-use button, then a move and its rewind;
-//   - a second block thrown onto a cell a block still holds, then a save and a load.
+//   - a second block thrown onto a cell a block still holds, then a save and a load;
+//   - a block thrown onto the cube standing on a teleporter, then a move and its rewind.
 // And a save's notice, ending after the win, leaves the controls locked.
 #include "game/registration.h"
 #include "support/level_fixture.h"
@@ -75,6 +76,8 @@ const Row kRows[] = {
      "level/throws-onto-devices.json"},
     {"a block thrown onto a cell a block holds breaks, so the save of that level loads", 2, "RWRKWL", "RWR", false,
      "level/throws-onto-devices.json"},
+    {"a block breaking on the cube that stands on a teleporter leaves the pad disarmed at rest", 2, "RWZ", "R", false,
+     "level/short-throw-onto-cube-on-pad.json"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, RestRoundTrip, ::testing::ValuesIn(kRows),
