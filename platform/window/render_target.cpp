@@ -2,6 +2,19 @@
 
 namespace tumble {
 
+namespace {
+
+// Binds `buffer` and gives it storage, multisampled when asked for more than one sample.
+void Store(GLuint buffer, int samples, GLenum format, int width, int height) {
+    glBindRenderbuffer(GL_RENDERBUFFER, buffer);
+    if (samples > 1)
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, format, width, height);
+    else
+        glRenderbufferStorage(GL_RENDERBUFFER, format, width, height);
+}
+
+}  // namespace
+
 RenderTarget::~RenderTarget() { Release(); }
 
 void RenderTarget::Release() {
@@ -20,18 +33,10 @@ bool RenderTarget::Resize(int width, int height, int samples, GLenum depthFormat
     glGenRenderbuffers(1, &colour_);
     if (depthFormat != GL_NONE) glGenRenderbuffers(1, &depth_);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-    glBindRenderbuffer(GL_RENDERBUFFER, colour_);
-    if (samples > 1)
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
-    else
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    Store(colour_, samples, GL_RGBA8, width, height);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour_);
     if (depth_) {
-        glBindRenderbuffer(GL_RENDERBUFFER, depth_);
-        if (samples > 1)
-            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, depthFormat, width, height);
-        else
-            glRenderbufferStorage(GL_RENDERBUFFER, depthFormat, width, height);
+        Store(depth_, samples, depthFormat, width, height);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
     }
     bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
