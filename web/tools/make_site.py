@@ -35,7 +35,11 @@ def font_text(out, root):
     root = Path(root)
     for p in sorted((root / 'data').rglob('*')):
         if p.is_file() and p.suffix in ('.json', '.txt'):
-            chars |= set(p.read_text(encoding='utf-8'))
+            text = p.read_text(encoding='utf-8')
+            chars |= set(text)
+            if p.suffix == '.json':
+                # A text may be written as a JSON escape ("\u25b6" for a page arrow).
+                chars |= strings_of(json.loads(text))
     escape = re.compile(r'\\u([0-9A-Fa-f]{4})|\\U([0-9A-Fa-f]{8})')
     for folder in ('game', 'app', 'platform'):
         for p in sorted((root / folder).rglob('*')):
@@ -47,6 +51,20 @@ def font_text(out, root):
                 chars.add(chr(int(m.group(1) or m.group(2), 16)))
     chars = sorted(c for c in chars if c.isprintable() or c == '\ufffd')
     write_if_changed(Path(out), ''.join(chars) + '\n')
+
+
+def strings_of(value):
+    """Every character of every key and string in a parsed JSON value."""
+    if isinstance(value, str):
+        return set(value)
+    found = set()
+    if isinstance(value, dict):
+        for k, v in value.items():
+            found |= set(k) | strings_of(v)
+    elif isinstance(value, list):
+        for v in value:
+            found |= strings_of(v)
+    return found
 
 
 def server_list(out, textures):
