@@ -15,6 +15,7 @@
 #include "platform/tasks/scheduler.h"
 
 #include <any>
+#include <type_traits>
 #include <string>
 #include <string_view>
 
@@ -69,10 +70,32 @@ private:
     friend class Scene;
     bool awake_ = false;
     bool started_ = false;
+
+protected:
+    // Which per-frame steps the concrete class declares (BehaviourOf sets
+    // them); a class made otherwise gets every step called.
+    bool updates_ = true;
+    bool lateUpdates_ = true;
+    bool postRenders_ = true;
 };
 
+// The base every behaviour derives from as BehaviourOf<Self>. It notes which
+// per-frame steps Self (or a class between it and Behaviour) declares, so the
+// engine's loops pass by the empty ones without looking at the hierarchy.
 template <class Self>
-using BehaviourOf = ComponentOf<Self, Behaviour>;
+class BehaviourOf : public ComponentOf<Self, Behaviour> {
+protected:
+    BehaviourOf() { NoteSteps(); }
+    BehaviourOf(const BehaviourOf& other) : ComponentOf<Self, Behaviour>(other) { NoteSteps(); }
+
+private:
+    using Step = void (Behaviour::*)();
+    void NoteSteps() {
+        this->updates_ = !std::is_same_v<decltype(&Self::Update), Step>;
+        this->lateUpdates_ = !std::is_same_v<decltype(&Self::LateUpdate), Step>;
+        this->postRenders_ = !std::is_same_v<decltype(&Self::OnPostRender), Step>;
+    }
+};
 
 // Sends `name` to every behaviour on `root` and its active descendants that
 // answers to it, depth first. With an argument, only methods taking one run.

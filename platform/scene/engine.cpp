@@ -66,7 +66,7 @@ void Engine::Step(float realSeconds) {
     size_t n = behaviours_.size();
     for (size_t i = 0; i < n; ++i) {
         Behaviour* b = behaviours_[i];
-        if (b && b->started_ && b->enabled && b->gameObject().activeInHierarchy()) b->Update();
+        if (b && b->updates_ && b->started_ && b->enabled && b->gameObject().activeInHierarchy()) b->Update();
     }
 
     // 5. frame tasks and timed calls
@@ -76,7 +76,7 @@ void Engine::Step(float realSeconds) {
     n = behaviours_.size();
     for (size_t i = 0; i < n; ++i) {
         Behaviour* b = behaviours_[i];
-        if (b && b->started_ && b->enabled && b->gameObject().activeInHierarchy()) b->LateUpdate();
+        if (b && b->lateUpdates_ && b->started_ && b->enabled && b->gameObject().activeInHierarchy()) b->LateUpdate();
     }
 
     // 7. render, after-render steps, end-of-frame tasks
@@ -84,7 +84,7 @@ void Engine::Step(float realSeconds) {
     n = behaviours_.size();
     for (size_t i = 0; i < n; ++i) {
         Behaviour* b = behaviours_[i];
-        if (b && b->started_ && b->enabled && b->gameObject().activeInHierarchy()) b->OnPostRender();
+        if (b && b->postRenders_ && b->started_ && b->enabled && b->gameObject().activeInHierarchy()) b->OnPostRender();
     }
     scheduler_.RunEndOfFrame();
 
