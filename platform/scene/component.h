@@ -6,9 +6,6 @@
 
 #include <memory>
 #include <string_view>
-#include <typeinfo>
-#include <utility>
-#include <vector>
 
 namespace tumble {
 
@@ -45,23 +42,6 @@ private:
     friend class TemplateCopier;
     GameObject* owner_ = nullptr;
 };
-
-// `c` as a T, or null: what dynamic_cast<T*> gives, answered once per
-// concrete type of component and thread and then looked up by the type's
-// address (a cast that fails walks the type's bases comparing their names,
-// and lookups run many times a frame).
-template <class T>
-T* ComponentAs(Component* c) {
-    if (!c) return nullptr;
-    const std::type_info* type = &typeid(*c);
-    if (type == &typeid(T)) return static_cast<T*>(c);
-    thread_local std::vector<std::pair<const std::type_info*, bool>> known;
-    for (const auto& [seen, is] : known)
-        if (seen == type) return is ? static_cast<T*>(c) : nullptr;
-    T* cast = dynamic_cast<T*>(c);
-    known.emplace_back(type, cast != nullptr);
-    return cast;
-}
 
 template <class Self, class Base = Component>
 class ComponentOf : public Base {
