@@ -71,6 +71,12 @@ const Row kRows[] = {
     {"a fall's undo puts the cube back felt: a save and load there change nothing", 16, "WDWAKLS", "WDWAS", false},
     {"a launch before the first move, made before a save, is redone after the load and two rewinds", 23,
      "WAZRDAKLZSKZZY", "WAZRDAKLZSKZ", false},
+    // The same three, each key pressed as soon as the controls take it.
+    {"quick: a fall's undo puts the cube back felt: a redo of the roll off the button gives what the roll gave", 16,
+     "WDWASZY", "WDWAS", true},
+    {"quick: a fall's undo puts the cube back felt: a save and load there change nothing", 16, "WDWAKLS", "WDWAS", true},
+    {"quick: a launch before the first move, made before a save, is redone after the load and two rewinds", 23,
+     "WAZRDAKLZSKZZY", "WAZRDAKLZSKZ", true},
     // Two tubes: one throws onto a red pad, the other onto a one-use button of another colour than the block's.
     {"a thrown block's landing paints it and uses the button up before the level is at rest", 2, "RWZ", "R", false,
      "level/throws-onto-devices.json"},
