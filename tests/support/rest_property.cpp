@@ -28,7 +28,10 @@ std::string RestPropertyFixture::PlaySettled(Random& random, int presses) {
     std::optional<Json> saved;
     std::map<int, Json> savedStates;
     std::string played;
-    for (int step = 0; step < presses && !Controller().isWin; ++step) {
+    // A string that ends with the cube knocked out gets one rewind more: a
+    // cube falling for good is never at rest, and how far it has fallen says
+    // only how long the presses took.
+    for (int step = 0; (step < presses || (step == presses && !LevelAtRest(engine))) && !Controller().isWin; ++step) {
         char letter;
         if (!LevelAtRest(engine)) {
             letter = 'Z';  // knocked out: only a rewind helps
