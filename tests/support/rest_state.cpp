@@ -30,4 +30,13 @@ nlohmann::json RestState(Engine& engine) {
     return s;
 }
 
+nlohmann::json WithoutBulletPaint(nlohmann::json s) {
+    s["player"].erase("colorIndex");
+    for (auto& h : s["player"]["moveHistory"])
+        if (h.is_array() && h.size() > 2) h.erase(2);
+    for (auto& b : s["blocks"]) b.erase("colorIndex");
+    for (const char* k : {"allowForward", "allowBack", "allowLeft", "allowRight"}) s["statics"].erase(k);
+    return s;
+}
+
 }  // namespace tumble::testing

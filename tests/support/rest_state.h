@@ -15,4 +15,9 @@ namespace tumble::testing {
 
 nlohmann::json RestState(Engine& engine);
 
+// Where bullets fly they paint the cube and the blocks between presses, on
+// the clock and not by any move: `state` without the colours, and without
+// the gates' answers that follow from them.
+nlohmann::json WithoutBulletPaint(nlohmann::json state);
+
 }  // namespace tumble::testing

@@ -43,18 +43,9 @@ bool LevelHas(int buildIndex, const std::string& templateName) {
     return it->second;
 }
 
-// Where bullets fly they paint the cube and the blocks between presses, on
-// the clock and not by any move: the colours, and the gates' answers that
-// follow from them, are left out of the comparison there.
 Json LevelSnapshot(Engine& engine) {
     Json s = RestState(engine);
-    if (!LevelHas(engine.activeBuildIndex(), "bullet-spawner")) return s;
-    s["player"].erase("colorIndex");
-    for (auto& h : s["player"]["moveHistory"])
-        if (h.is_array() && h.size() > 2) h.erase(2);
-    for (auto& b : s["blocks"]) b.erase("colorIndex");
-    for (const char* k : {"allowForward", "allowBack", "allowLeft", "allowRight"}) s["statics"].erase(k);
-    return s;
+    return LevelHas(engine.activeBuildIndex(), "bullet-spawner") ? WithoutBulletPaint(std::move(s)) : s;
 }
 
 class RewindProperty : public RestPropertyFixture, public ::testing::WithParamInterface<int> {

@@ -2,11 +2,13 @@
 // small levels made from a seed: a 4x4 to 6x6 floor with holes, a goal in a
 // hole, and a few devices (blocks, buttons of every kind wired to a span over
 // a hole, paint pads, spikes, gates, obstacles, collapsing tiles, a pair of
-// teleporters, a launch tube). Devices meet here in ways no shipped level
+// teleporters, a launch tube, prisms, spinners) and in a third of them a gun
+// firing along a row. Devices meet here in ways no shipped level
 // puts them. TUMBLE_SMALL_LEVELS (levels), TUMBLE_REWIND_ROUNDS (rounds on
 // each) and TUMBLE_REWIND_SEED (the first seed) widen the sweep.
 #include "game/registration.h"
 #include "support/rest_property.h"
+#include "support/rest_state.h"
 #include "support/sanitizer_build.h"
 
 #include <cstdlib>
@@ -19,6 +21,7 @@ namespace {
 struct SmallLevel {
     std::string json;
     bool tubes = false;
+    bool gun = false;
 };
 
 const char* const kColours[] = {"black", "red", "green", "cyan", "magenta"};
@@ -79,7 +82,8 @@ SmallLevel MakeLevel(uint32_t seed) {
     bool tubes = false;
     const int devices = 2 + pick(4);
     for (int i = 0; i < devices; ++i) {
-        const int kind = pick(span ? 11 : 10);
+        int kind = pick(span ? 13 : 12);
+        if (!span && kind >= 10) ++kind;  // 10 is the button, which needs the span
         if (kind == 9) {  // collapsing tile
             if (freeCell(true, x, z)) cellChar(x, z) = 'y';
             continue;
@@ -116,6 +120,8 @@ SmallLevel MakeLevel(uint32_t seed) {
             used.erase({x, z});  // the landing cell stays free for the cube
             break;
         }
+        case 11: children.push_back(At("prism-block", fx, 1, fz, Coloured(colour, "Body:"))); break;
+        case 12: children.push_back(At("spinner", fx, 1, fz, {{"SpinnerScript", {{"isClockwise", pick(2) == 0}}}})); break;
         default: {  // a button wired to the span
             const char* const buttons[] = {"floor-button-toggle", "floor-button-hold", "floor-button-activate",
                                            "floor-button-deactivate", "floor-button-color-one-use"};
@@ -126,13 +132,31 @@ SmallLevel MakeLevel(uint32_t seed) {
         }
         }
     }
+    // A third of the levels have a gun at one end of a row firing along it
+    // (coloured bullets repaint what they hit; prisms turn them), and a wall
+    // that stops them at the other end.
+    const bool gun = pick(3) == 0;
+    if (gun) {
+        const int row = pick(d), colour = 1 + pick(4);
+        const bool fromLeft = pick(2) == 0;
+        const float gunX = fromLeft ? -1.0f : static_cast<float>(w), wallX = fromLeft ? static_cast<float>(w) : -1.0f;
+        const float* c = kRgb[colour];
+        Json spawner = At("bullet-spawner", gunX, 1, static_cast<float>(row),
+                      {{"BulletSpawnerScript", {{"colorToFireIndex", colour}, {"bulletsPerSecond", 15}}},
+                       {"Barrel:MeshRenderer", {{"color", {c[0], c[1], c[2], 1}}}}});
+        spawner["rotation"] = {0, fromLeft ? 90 : 270, 0};
+        Json wall = At("bullet-proof-wall", wallX, 1, static_cast<float>(row));
+        wall["rotation"] = {0, 90, 0};
+        children.push_back(spawner);
+        children.push_back(wall);
+    }
     Json creator = {{"template", "level-creator"}, {"overrides", {{"TileMap", {{"rows", rows}}}}}};
     children.insert(children.begin(), creator);
     Json root = {{"template", "level-root"},
                  {"overrides", {{"GameController:GameController", {{"spawnPos", Json::array({sx, 1, sz})}}}}},
                  {"children", children}};
     Json scene = {{"name", "Small " + std::to_string(seed)}, {"objects", Json::array({root})}};
-    return {scene.dump(), tubes};
+    return {scene.dump(), tubes, gun};
 }
 
 class SmallLevelProperty : public RestPropertyFixture {
@@ -142,6 +166,7 @@ protected:
         LoadSceneJson(level_.json);
     }
     bool HasTubes() override { return level_.tubes; }
+    Json Snapshot() override { return level_.gun ? WithoutBulletPaint(RestState(engine)) : RestState(engine); }
     std::string Where() override { return "small level " + std::to_string(seed_); }
 
     static int Faults() { return ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count(); }
