@@ -23,13 +23,17 @@ protected:
     virtual bool HasTubes() = 0;
     // Names the level in failure messages.
     virtual std::string Where() = 0;
+    // Whether quick play must end where settled play does: not where a gun's
+    // bullets paint the cube on the clock, so that when it crosses their way
+    // decides its colour, and with it gates, spikes and the win.
+    virtual bool QuickMatchesSettled() { return true; }
 
     // Settled play of `presses` random presses, checking each; returns the presses given.
     std::string PlaySettled(Random& random, int presses);
     // Plays `played` quickly after the settled round that gave `settled`;
     // a difference fails naming the shortest prefix that shows it.
     void ExpectQuickPlayEndsAsSettled(const std::string& played, Json settled);
-    // One round: settled play from a fresh level, then quick play of the same presses.
+    // One round: settled play from a fresh level, then (where it must match) quick play of the same presses.
     void Round(Random& random, int presses);
 
 private:

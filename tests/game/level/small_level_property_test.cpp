@@ -1,7 +1,7 @@
 // The rewind, redo, save and load round trips of the shipped-level sweep, on
 // small levels made from a seed: a 4x4 to 6x6 floor with holes, a goal in a
-// hole, and a few devices (blocks, buttons of every kind wired to a span over
-// a hole, paint pads, spikes, gates, obstacles, collapsing tiles, a pair of
+// hole, and a few devices (blocks, buttons of every kind wired to one of one or
+// two spans over holes, paint pads, spikes, gates, obstacles, collapsing tiles, a pair of
 // teleporters, a launch tube, prisms, spinners) and in a third of them a gun
 // firing along a row. Devices meet here in ways no shipped level
 // puts them. TUMBLE_SMALL_LEVELS (levels), TUMBLE_REWIND_ROUNDS (rounds on
@@ -71,14 +71,15 @@ SmallLevel MakeLevel(uint32_t seed) {
         children.push_back(At("goal-block", static_cast<float>(x), 0, static_cast<float>(z)));
     else
         children.push_back(At("goal-block", static_cast<float>(pick(w)), 0, static_cast<float>(d)));
-    // A span over a hole, for the buttons.
-    bool span = false;
-    if (freeCell(false, x, z)) {
-        span = true;
+    // A span over a hole for the buttons, and sometimes a second one.
+    int spans = 0;
+    for (int k = 0, wanted = pick(3) == 0 ? 2 : 1; k < wanted && freeCell(false, x, z); ++k) {
+        ++spans;
         Json tileMap = {{"rows", Json::array({"w"})}, {"origin", Json::array({x, z})}};
         Json over = {{"TileMap", tileMap}, {"PathMapTo3D", {{"startEnabled", pick(2) == 0}}}};
-        children.push_back({{"template", "switchable-path"}, {"name", "Span"}, {"overrides", over}});
+        children.push_back({{"template", "switchable-path"}, {"name", k == 0 ? "Span" : "Span 2"}, {"overrides", over}});
     }
+    const bool span = spans > 0;
     bool tubes = false;
     const int devices = 2 + pick(4);
     for (int i = 0; i < devices; ++i) {
@@ -126,7 +127,7 @@ SmallLevel MakeLevel(uint32_t seed) {
             const char* const buttons[] = {"floor-button-toggle", "floor-button-hold", "floor-button-activate",
                                            "floor-button-deactivate", "floor-button-color-one-use"};
             const int b = pick(5);
-            Json over = {{"ButtonScript", {{"pathBlueprint", "Level/Span"}}}};
+            Json over = {{"ButtonScript", {{"pathBlueprint", spans > 1 && pick(2) ? "Level/Span 2" : "Level/Span"}}}};
             if (b == 4) over.update(Coloured(colour, "Plate:"));
             children.push_back(At(buttons[b], fx, 0.5f, fz, over));
         }
@@ -167,6 +168,7 @@ protected:
     }
     bool HasTubes() override { return level_.tubes; }
     Json Snapshot() override { return level_.gun ? WithoutBulletPaint(RestState(engine)) : RestState(engine); }
+    bool QuickMatchesSettled() override { return !level_.gun; }
     std::string Where() override { return "small level " + std::to_string(seed_); }
 
     static int Faults() { return ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count(); }
