@@ -227,11 +227,13 @@ SaveSidecar CaptureSidecar(Engine& engine, GameController& game) {
             const MoveableScript::FallOrigin o = game.moveables[i]->OriginOfFall();
             s.fallen.push_back({static_cast<int32_t>(i), o.cell, o.eulers, o.colorIndex});
         }
-    for (BulletScript* b : engine.FindObjectsOfType<BulletScript>()) {
-        ColorController* carrier = b->gameObject().GetComponent<ColorController>();
-        s.bullets.push_back({b->transform().position(), SeenAt(engine, b->gameObject()), b->transform().eulerAngles().y,
-                             carrier ? carrier->thisColorIndex : 0});
-    }
+    // Only spawners make bullets: a level without one has none to look for.
+    if (!DevicesOf<BulletSpawnerScript>(engine, game).empty())
+        for (BulletScript* b : engine.FindObjectsOfType<BulletScript>()) {
+            ColorController* carrier = b->gameObject().GetComponent<ColorController>();
+            s.bullets.push_back({b->transform().position(), SeenAt(engine, b->gameObject()), b->transform().eulerAngles().y,
+                                 carrier ? carrier->thisColorIndex : 0});
+        }
     for (BulletSpawnerScript* sp : DevicesOf<BulletSpawnerScript>(engine, game))
         s.spawners.push_back({CellOf(sp->transform().position()), sp->SecondsSinceLastShot()});
     for (ColorController* c : PaintedCarriers(engine, game)) s.painted.push_back({CellOf(c->transform().position()), c->thisColorIndex});
@@ -280,8 +282,18 @@ void ApplySidecar(Engine& engine, GameController& game, const SaveSidecar& s) {
         for (size_t i = 0; i < painted.size(); ++i) painted[i]->SetColor(s.painted[i].colorIndex);
     // Last: the cells as they were, whatever the paths and tiles above gave.
     if (s.hasWalkable) {
-        game.allowedLocations.clear();
-        for (const SaveSidecar::WalkableCell& c : s.walkable) game.allowedLocations[Vec3(c.key)] = c.supports;
+        // Taken from this very map (the usual case: paths and tiles turn
+        // cells on and off, none comes or goes), the cells are set in place.
+        bool same = game.allowedLocations.size() == s.walkable.size();
+        auto it = game.allowedLocations.begin();
+        for (size_t i = 0; same && i < s.walkable.size(); ++i, ++it) same = it->first == Vec3(s.walkable[i].key);
+        if (same) {
+            it = game.allowedLocations.begin();
+            for (const SaveSidecar::WalkableCell& c : s.walkable) (it++)->second = c.supports;
+        } else {
+            game.allowedLocations.clear();
+            for (const SaveSidecar::WalkableCell& c : s.walkable) game.allowedLocations[Vec3(c.key)] = c.supports;
+        }
     }
     auto tubes = DevicesOf<TubeScript>(engine, game);
     if (fits("launch tubes", tubes.size(), s.tubes.size(), [&](size_t i) { return CellOf(tubes[i]->transform().position()); },
@@ -385,6 +397,9 @@ void SettleSilently(Engine& engine, GameController& game) {
     // A step of no time moves nothing; the events it finds are what putting
     // things in place would have set off, and none of them is play.
     (void)engine.physics.Step(0.0f);
+}
+
+void DeriveFlagsFromBoard(Engine& engine, GameController& game) {
     if (game.play) DetectorScript::SetFlagsFromOverlaps(game.play->gameObject(), engine.physics);
 }
 

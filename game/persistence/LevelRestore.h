@@ -4,8 +4,8 @@
 //
 // A load runs: WhyNotRestorable (refuse before anything changes), then
 // StopLevelTasks, the owners' own "Load", ApplySidecar (or, without a
-// sidecar that fits, DeriveFromHistory), then SettleSilently
-// (and FinishFromSidecar). Nothing a
+// sidecar that fits, DeriveFromHistory), then SettleSilently and
+// FinishFromSidecar (or DeriveFlagsFromBoard). Nothing a
 // load does counts as play: no button is pressed, no pad sends, no spinner
 // turns, no history gains an entry.
 
@@ -49,9 +49,11 @@ void ApplySidecar(Engine& engine, GameController& game, const SaveSidecar& sidec
 void DeriveFromHistory(Engine& engine, GameController& game);
 
 // Brings the physics world up to date with everything the load moved,
-// created, showed or hid, without a single trigger event; then the
-// direction flags from what the detectors see on the loaded cell.
+// created, showed or hid, without a single trigger event.
 void SettleSilently(Engine& engine, GameController& game);
+// After SettleSilently, without a sidecar: the direction flags from what the
+// detectors see on the loaded cell.
+void DeriveFlagsFromBoard(Engine& engine, GameController& game);
 // After SettleSilently: the direction flags as play left them at the save
 // (touches at a face's very edge and a rewind's first frame can leave them
 // other than a fresh look at the board gives), and bullets and falling tiles

@@ -184,7 +184,10 @@ void SaveScript::RestoreFrom(const SaveInfo& info, const SaveSidecar* sidecar) {
         else
             DeriveFromHistory(e, *game);
         SettleSilently(e, *game);
-        if (sidecar) FinishFromSidecar(e, *game, *sidecar);
+        if (sidecar)
+            FinishFromSidecar(e, *game, *sidecar);
+        else
+            DeriveFlagsFromBoard(e, *game);
         if (game->play) {
             restInfo_ = info;
             restSidecar_ = sidecar ? *sidecar : CaptureSidecar(e, *game);
