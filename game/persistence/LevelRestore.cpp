@@ -102,6 +102,27 @@ std::vector<ColorController*> PaintedCarriers(Engine& engine, GameController& ga
     return out;
 }
 
+// The holders under the cube that keep their own world turn, shown or
+// hidden: found once per cube (nothing is put under it during play, and a
+// restore runs after every state the solver expands).
+std::vector<DoNotInheritParentRotation*> UprightHolders(PlayerScript& p) {
+    struct Cache {
+        Ref<GameObject> cube;
+        std::vector<Ref<DoNotInheritParentRotation>> found;
+    };
+    static thread_local Cache cache;
+    if (!cache.cube || cache.cube.Get() != &p.gameObject()) {
+        cache.cube = p.gameObject().SelfRef();
+        cache.found.clear();
+        for (DoNotInheritParentRotation* d : p.gameObject().GetComponentsInChildren<DoNotInheritParentRotation>(true))
+            cache.found.push_back(d->gameObject().RefTo(d));
+    }
+    std::vector<DoNotInheritParentRotation*> out;
+    for (const Ref<DoNotInheritParentRotation>& r : cache.found)
+        if (DoNotInheritParentRotation* d = r.Get()) out.push_back(d);
+    return out;
+}
+
 // The bullets in flight, shown or hidden: only spawners make them, so a
 // level without one has none to look for.
 std::vector<BulletScript*> Bullets(Engine& engine, GameController& game) {
@@ -391,8 +412,7 @@ void SettleSilently(Engine& engine, GameController& game) {
         // The cube stands on its cell with its body and colliders upright,
         // as after a roll; the colliders' holder keeps its world turn each frame.
         if (Transform* body = p->transform().GetChild(0)) body->SetPosition(p->transform().position());
-        for (DoNotInheritParentRotation* d : p->gameObject().GetComponentsInChildren<DoNotInheritParentRotation>(true))
-            d->transform().SetEulerAngles({0, 0, 0});
+        for (DoNotInheritParentRotation* d : UprightHolders(*p)) d->transform().SetEulerAngles({0, 0, 0});
     }
     // A step of no time moves nothing; the events it finds are what putting
     // things in place would have set off, and none of them is play.
