@@ -381,7 +381,9 @@ bool Solver::StepRun(Clock::time_point deadline, bool bounded) {
         *input_ = ScriptedInput{};
         e.SetInputSource(input_.get());
         std::string error;
-        if (!e.LoadSceneNow(buildIndex_, &error)) {
+        const bool loaded = e.LoadSceneNow(buildIndex_, &error);
+        level_ = {};  // the new level's controller is looked up afresh
+        if (!loaded) {
             result_.error = error.empty() ? "the scene could not be loaded" : error;
             return true;
         }
@@ -396,7 +398,7 @@ bool Solver::StepRun(Clock::time_point deadline, bool bounded) {
         // glue knows its level without its Start.)
         for (SaveScript* save : e.FindObjectsOfType<SaveScript>()) {
             save->enabled = false;
-            save->game = Controller(e);
+            save->game = Level();
         }
         if (!classified_) {
             classified_ = true;
@@ -441,7 +443,7 @@ bool Solver::StepRun(Clock::time_point deadline, bool bounded) {
 
 void Solver::PassIdleFrames() {
     Engine& e = *engine_;
-    if (!OnlyAFallsUndoToCome(e, Controller(e))) return;
+    if (!OnlyAFallsUndoToCome(e, Level())) return;
     const double due = e.scheduler().OnlyGameSecondsDue();
     if (due < 0) return;
     // The last two frames before the call are played whole, so that it comes
@@ -463,9 +465,16 @@ void Solver::PassIdleFrames() {
     result_.framesPassed += frames;
 }
 
-bool Solver::Won() const {
-    GameController* gc = Controller(*engine_);
+bool Solver::Won() {
+    GameController* gc = Level();
     return gc && gc->isWin;
+}
+
+GameController* Solver::Level() {
+    if (GameController* gc = level_.Get()) return gc;
+    GameController* gc = Controller(*engine_);
+    level_ = gc ? gc->gameObject().RefTo(gc) : Ref<GameController>{};
+    return gc;
 }
 
 std::string Solver::Key() { return method_ == Method::Replay ? SolverStateKeyJson(*engine_) : SolverStateKey(*engine_); }
@@ -485,7 +494,7 @@ Solver::Node Solver::Here(int32_t parent, char letter, int32_t depth, const std:
 std::unique_ptr<Solver::Snapshot> Solver::TakeSnapshot() {
     // Only a level at rest comes back exactly (a cube falling for good, or a
     // run that ran out of patience, is replayed instead).
-    GameController* gc = Controller(*engine_);
+    GameController* gc = Level();
     if (!snapshotting_ || !gc || !gc->play || !gc->save || PlayerScript::isFall || !LevelAtRest(*engine_)) return nullptr;
     auto snap = std::make_unique<Snapshot>();
     gc->save->Capture(snap->info, snap->sidecar);
@@ -498,7 +507,7 @@ std::unique_ptr<Solver::Snapshot> Solver::TakeSnapshot() {
 
 bool Solver::RestoreSnapshot(int32_t node) {
     const Snapshot* snap = static_cast<size_t>(node) < snapshots_.size() ? snapshots_[static_cast<size_t>(node)].get() : nullptr;
-    GameController* gc = Controller(*engine_);
+    GameController* gc = Level();
     if (!snap || !gc || !gc->save) return false;
     gc->save->Restore(snap->info, snap->sidecar);
     // What a load leaves to the pause and its cooldown, and what every move

@@ -28,6 +28,7 @@
 #include "game/assist/WinningPaths.h"
 #include "game/persistence/SaveInfo.h"
 #include "game/persistence/SaveSidecar.h"
+#include "platform/scene/ref.h"
 
 #include <atomic>
 #include <chrono>
@@ -40,6 +41,7 @@
 namespace tumble {
 
 class Engine;
+class GameController;
 class MoveDriver;
 class ScriptedInput;
 
@@ -185,7 +187,9 @@ private:
     bool StepRun(Clock::time_point deadline, bool bounded);  // true once the run has ended
     void PassIdleFrames();
     void RunEnded();
-    bool Won() const;
+    bool Won();
+    // The level's controller, looked up once per load (null: none).
+    GameController* Level();
     std::string Key();
     std::string PathOf(int32_t node) const;
     Node Here(int32_t parent, char letter, int32_t depth, const std::string* key);
@@ -197,6 +201,7 @@ private:
 
     std::unique_ptr<Engine> engine_;
     std::unique_ptr<ScriptedInput> input_;
+    Ref<GameController> level_;
     Method method_ = Method::Step;
     float frameSeconds_ = kGameFrame;
     bool classified_ = false;  // the level's devices looked at since Begin
