@@ -31,7 +31,7 @@ public:
     uint64_t physicsId = 0;
 
 protected:
-    Collider() = default;
+    Collider() : Component(Kind::Collider) {}
     Collider(const Collider& o) : Component(o), isTrigger(o.isTrigger), center(o.center) {}
 };
 

@@ -11,6 +11,8 @@ namespace tumble {
 
 class RigidBody : public ComponentOf<RigidBody> {
 public:
+    RigidBody() { kind_ = Kind::RigidBody; }
+
     bool isKinematic = true;
     bool useGravity = false;
     Vec3 velocity{0, 0, 0};

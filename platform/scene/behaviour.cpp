@@ -88,7 +88,7 @@ void Down(GameObject& root, F&& f) {
     std::vector<Behaviour*> targets;
     root.Walk(false, [&](GameObject& o) {
         for (const auto& c : o.components())
-            if (auto* b = dynamic_cast<Behaviour*>(c.get())) targets.push_back(b);
+            if (c->kind() == Component::Kind::Behaviour) targets.push_back(static_cast<Behaviour*>(c.get()));
         return true;
     });
     for (Behaviour* b : targets) f(*b);

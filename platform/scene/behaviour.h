@@ -62,7 +62,7 @@ public:
     bool isStarted() const { return started_; }
 
 protected:
-    Behaviour() = default;
+    Behaviour() : Component(Kind::Behaviour) {}
     Behaviour(const Behaviour& other) : Component(other) {}
 
 private:

@@ -4,8 +4,11 @@
 // Components are copied with their object when a template is copied; each
 // concrete type derives through ComponentOf<Self> to get that copy.
 
+#include <cstdint>
 #include <memory>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 
 namespace tumble {
 
@@ -32,16 +35,43 @@ public:
     enum class LayoutRole { None, Widget, CanvasScaler, LandscapePlacement };
     virtual LayoutRole layoutRole() const { return LayoutRole::None; }
 
+    // Which of the engine's own bases this component derives from, set once
+    // by that base: the engine sorts every component of every object it
+    // wakes, removes or sends a message down, and a field spares it a cast.
+    enum class Kind : uint8_t { Part, Behaviour, Collider, RigidBody };
+    Kind kind() const { return kind_; }
+
 protected:
     Component() = default;
-    Component(const Component& other) : enabled(other.enabled) {}
+    explicit Component(Kind kind) : kind_(kind) {}
+    Component(const Component& other) : enabled(other.enabled), kind_(other.kind_) {}
     Component& operator=(const Component&) = delete;
+
+    Kind kind_ = Kind::Part;
 
 private:
     friend class GameObject;
     friend class TemplateCopier;
     GameObject* owner_ = nullptr;
 };
+
+// `c` as a T, or null: what dynamic_cast<T*>(c) answers. The answer is kept
+// per pair of concrete and asked-for type (a cast that fails walks the
+// concrete type's bases comparing their names, and the game looks
+// components up many times a frame); `cast` is that dynamic_cast, run the
+// first time a pair meets. One table serves every type asked for.
+using ComponentCast = void* (*)(Component*);
+void* CastComponent(Component* c, const std::type_info& wanted, ComponentCast cast);
+
+template <class T>
+void* DynamicCastComponent(Component* c) {
+    return dynamic_cast<std::remove_cv_t<T>*>(c);
+}
+
+template <class T>
+T* ComponentAs(Component* c) {
+    return static_cast<T*>(CastComponent(c, typeid(T), &DynamicCastComponent<T>));
+}
 
 template <class Self, class Base = Component>
 class ComponentOf : public Base {

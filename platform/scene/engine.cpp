@@ -12,6 +12,17 @@
 
 namespace tumble {
 
+namespace {
+// The object's behaviours in component order, as a copy: their handlers may
+// add components.
+std::vector<Behaviour*> BehavioursOf(const GameObject& o) {
+    std::vector<Behaviour*> out;
+    for (const auto& c : o.components())
+        if (c->kind() == Component::Kind::Behaviour) out.push_back(static_cast<Behaviour*>(c.get()));
+    return out;
+}
+}  // namespace
+
 Engine::Engine()
     : scheduler_(time, &log),
       settings_(std::make_unique<SettingsStore>()),
@@ -122,8 +133,7 @@ void Engine::RunStarts() {
 void Engine::Dispatch(const std::vector<TriggerEvent>& events) {
     for (const TriggerEvent& e : events) {
         GameObject& self = e.self->gameObject();
-        // Copy: a handler may add components.
-        auto list = self.GetComponents<Behaviour>();
+        auto list = BehavioursOf(self);
         for (Behaviour* b : list) {
             if (!b->awake_ || !b->enabled) continue;
             if (e.enter)
@@ -235,18 +245,21 @@ void Engine::Register(GameObject& o) {
     if (o.woken_) return;
     o.woken_ = true;
     for (auto& c : o.components_) {
-        if (auto* col = dynamic_cast<Collider*>(c.get())) physics.AddCollider(col);
-        if (auto* body = dynamic_cast<RigidBody*>(c.get())) physics.AddBody(body);
-        if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
-            behaviours_.push_back(b);
-            unstarted_.push_back(b);
+        switch (c->kind()) {
+            case Component::Kind::Collider: physics.AddCollider(static_cast<Collider*>(c.get())); break;
+            case Component::Kind::RigidBody: physics.AddBody(static_cast<RigidBody*>(c.get())); break;
+            case Component::Kind::Behaviour:
+                behaviours_.push_back(static_cast<Behaviour*>(c.get()));
+                unstarted_.push_back(static_cast<Behaviour*>(c.get()));
+                break;
+            case Component::Kind::Part: break;
         }
     }
 }
 
 void Engine::AwakeObject(GameObject& o) {
-    // Copy: Awake may add components or create objects.
-    auto list = o.GetComponents<Behaviour>();
+    // Awake may add components or create objects.
+    auto list = BehavioursOf(o);
     for (Behaviour* b : list) {
         if (b->awake_) continue;
         b->awake_ = true;
@@ -265,9 +278,10 @@ void Engine::OnShown(GameObject& object) {
 void Engine::OnComponentAdded(Component& component) {
     GameObject& o = component.gameObject();
     if (!o.woken_) return;
-    if (auto* col = dynamic_cast<Collider*>(&component)) physics.AddCollider(col);
-    if (auto* body = dynamic_cast<RigidBody*>(&component)) physics.AddBody(body);
-    if (auto* b = dynamic_cast<Behaviour*>(&component)) {
+    if (component.kind() == Component::Kind::Collider) physics.AddCollider(static_cast<Collider*>(&component));
+    if (component.kind() == Component::Kind::RigidBody) physics.AddBody(static_cast<RigidBody*>(&component));
+    if (component.kind() == Component::Kind::Behaviour) {
+        auto* b = static_cast<Behaviour*>(&component);
         behaviours_.push_back(b);
         unstarted_.push_back(b);
         if (o.activeInHierarchy()) {
@@ -331,7 +345,8 @@ void Engine::DestroyNow(const std::vector<GameObject*>& objects) {
 
 void Engine::Unregister(GameObject& o) {
     for (auto& c : o.components_) {
-        if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+        if (c->kind() == Component::Kind::Behaviour) {
+            auto* b = static_cast<Behaviour*>(c.get());
             if (b->awake_ && o.woken_) b->OnDestroy();
             scheduler_.StopAllOf(b);
             std::replace(behaviours_.begin(), behaviours_.end(), b, static_cast<Behaviour*>(nullptr));
@@ -340,8 +355,8 @@ void Engine::Unregister(GameObject& o) {
         }
     }
     for (auto& c : o.components_) {
-        if (auto* col = dynamic_cast<Collider*>(c.get())) physics.RemoveCollider(col);
-        if (auto* body = dynamic_cast<RigidBody*>(c.get())) physics.RemoveBody(body);
+        if (c->kind() == Component::Kind::Collider) physics.RemoveCollider(static_cast<Collider*>(c.get()));
+        if (c->kind() == Component::Kind::RigidBody) physics.RemoveBody(static_cast<RigidBody*>(c.get()));
     }
     o.woken_ = false;
 }

@@ -146,7 +146,7 @@ public:
     T* FindObjectOfType() {
         for (Behaviour* b : behaviours_)
             if (b && b->gameObject().activeInHierarchy())
-                if (auto* t = dynamic_cast<T*>(b)) return t;
+                if (auto* t = ComponentAs<T>(b)) return t;
         return nullptr;
     }
     template <class T>
@@ -154,7 +154,7 @@ public:
         std::vector<T*> out;
         for (Behaviour* b : behaviours_)
             if (b && b->gameObject().activeInHierarchy() && !b->gameObject().isMarkedForDestroy())
-                if (auto* t = dynamic_cast<T*>(b)) out.push_back(t);
+                if (auto* t = ComponentAs<T>(b)) out.push_back(t);
         return out;
     }
     // Components that are not behaviours (cameras, colliders), in object order.

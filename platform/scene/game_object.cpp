@@ -31,6 +31,12 @@ Component& GameObject::Attach(std::unique_ptr<Component> component) {
     return ref;
 }
 
+void* GameObject::FindComponent(const std::type_info& wanted, ComponentCast cast) const {
+    for (auto& c : components_)
+        if (void* t = CastComponent(c.get(), wanted, cast)) return t;
+    return nullptr;
+}
+
 Transform& Component::transform() const { return owner_->transform(); }
 
 Engine& Component::engine() const { return *owner_->scene()->engine(); }

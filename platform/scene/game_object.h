@@ -52,15 +52,13 @@ public:
 
     template <class T>
     T* GetComponent() const {
-        for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
-        return nullptr;
+        return static_cast<T*>(FindComponent(typeid(T), &DynamicCastComponent<T>));
     }
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = ComponentAs<T>(c.get())) out.push_back(t);
         return out;
     }
     // Self first, then descendants depth first.
@@ -112,6 +110,9 @@ public:
     Ref<GameObject> SelfRef() { return Ref<GameObject>(this, life_); }
 
 private:
+    // The first component that is a `wanted` (see CastComponent), or null.
+    void* FindComponent(const std::type_info& wanted, ComponentCast cast) const;
+
     friend class Scene;
     friend class Engine;
     friend class Transform;
