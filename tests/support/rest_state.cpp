@@ -34,7 +34,12 @@ nlohmann::json WithoutBulletPaint(nlohmann::json s) {
     s["player"].erase("colorIndex");
     for (auto& h : s["player"]["moveHistory"])
         if (h.is_array() && h.size() > 2) h.erase(2);
-    for (auto& b : s["blocks"]) b.erase("colorIndex");
+    for (auto& b : s["blocks"]) {
+        b.erase("colorIndex");
+        // A block's history entry keeps its colour as the entry was written.
+        for (auto& [move, entry] : b["history"].items())
+            if (entry.is_array() && entry.size() > 1) entry.erase(1);
+    }
     for (const char* k : {"allowForward", "allowBack", "allowLeft", "allowRight"}) s["statics"].erase(k);
     return s;
 }

@@ -96,6 +96,27 @@ TEST_F(Spike, KnocksOutACubeOfItsOwnColourOnly) {
     }
 }
 
+TEST_F(Spike, LeavesACubeRewindingOffItAlone) {
+    // A bullet can paint the cube on its way onto a spike: it set off in the
+    // spike's colour and arrived in another, unharmed. Its rewind gives it
+    // back the colour it set off in at once, still on the spike; the roll
+    // back must take it home, not knock it out.
+    ResetGameStatics();
+    BlockScene s;
+    s.controller["playerSpawnColorIndex"] = 0;
+    Load(s.Floor(0, 0, 0, 2).Put("spike", {0, 1, 1}));  // red, index 1
+    Frames(2);
+    Play("W");  // black over a red spike: unharmed
+    ASSERT_FALSE(PlayerScript::isFall);
+    ASSERT_EQ(PlayerCell(), Vec3Int(0, 1, 1));
+    Player().moveHistory.front().colorIndex = 1;  // set off red, painted black on the way
+    Play("Z");
+    EXPECT_FALSE(PlayerScript::isFall);
+    EXPECT_EQ(PlayerCell(), Vec3Int(0, 1, 0));
+    EXPECT_EQ(PlayerScript::moveCount, 0);
+    EXPECT_EQ(PlayerScript::playerColorCon->thisColorIndex, 1);
+}
+
 class Spinner : public BlockFixture {};
 
 TEST_F(Spinner, TurnsPrismsAQuarterTurnAndLeavesPlainBlocks) {
