@@ -86,7 +86,7 @@ public:
         engine_.log.SetEcho(false);
         for (const FieldBox& f : Field(n)) {
             auto& o = engine_.CreateObject("box");
-            o.transform().localPosition = f.center;
+            o.transform().SetLocalPosition(f.center);
             auto& c = o.AddComponent<BoxCollider>();
             c.size = f.half * 2.0f;
             c.isTrigger = f.trigger;
@@ -99,7 +99,7 @@ public:
     void Step() {
         float dx = Sway(k_ + 1) - Sway(k_);
         ++k_;
-        for (Transform* m : movers_) m->localPosition.x += dx;
+        for (Transform* m : movers_) m->SetLocalPosition(m->localPosition() + Vec3(dx, 0, 0));
         auto events = engine_.physics.Step(kFixedFrameTime);
         benchmark::DoNotOptimize(events.data());
     }

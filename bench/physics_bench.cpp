@@ -26,7 +26,7 @@ void BM_PhysicsStep(benchmark::State& state) {
     std::vector<Transform*> movers;
     for (int i = 0; i < n; ++i) {
         auto& o = engine.CreateObject("box");
-        o.transform().localPosition = {static_cast<float>(i % side) * 1.5f, 0, static_cast<float>(i / side) * 1.5f};
+        o.transform().SetLocalPosition({static_cast<float>(i % side) * 1.5f, 0, static_cast<float>(i / side) * 1.5f});
         auto& c = o.AddComponent<BoxCollider>();
         c.size = {0.9f, 0.9f, 0.9f};
         c.isTrigger = i % 10 == 0;
@@ -40,7 +40,7 @@ void BM_PhysicsStep(benchmark::State& state) {
     float t = 0;
     for (auto _ : state) {
         t += 0.05f;
-        for (Transform* m : movers) m->localPosition.x += std::sin(t) * 0.05f;
+        for (Transform* m : movers) m->SetLocalPosition(m->localPosition() + Vec3(std::sin(t) * 0.05f, 0, 0));
         auto events = engine.physics.Step(kFixedFrameTime);
         benchmark::DoNotOptimize(events);
     }

@@ -91,9 +91,9 @@ void BuildScene(Engine& e) {
     GameObject& prism = Block(e, "Prism", "prism", {2, 1, 3}, {0, 1, 1, 1});
     prism.transform().SetEulerAngles({0, 30, 90});
     GameObject& fading = Block(e, "Fading", "cube", {0, 1, 3}, {1, 0, 0, 0.7f});
-    Block(e, "Goal", "cube", {3, 1, 1}, {0, 1, 0, 1}).transform().localScale = Vec3(0.8f);
+    Block(e, "Goal", "cube", {3, 1, 1}, {0, 1, 0, 1}).transform().SetLocalScale(Vec3(0.8f));
     GameObject& spinner = Block(e, "Spinner", "cube", {-1, 1.2f, 0}, {1, 0, 1, 1});
-    spinner.transform().localScale = Vec3(0.5f);
+    spinner.transform().SetLocalScale(Vec3(0.5f));
 
     GameObject& music = e.CreateObject("Music");
     music.tag = "Music";

@@ -70,8 +70,8 @@ void LevelSelectMenuScript::LoadLevelSet(int setIndex) {
     GameObject* parent = canvas.Get();
     GameObject& copy = engine().Instantiate(page, Vec3(0, 0, 0), Quat(1, 0, 0, 0), parent);
     // The page keeps the placement it has in its template, relative to the canvas.
-    copy.transform().localPosition = page.root().transform().localPosition;
-    copy.transform().localRotation = page.root().transform().localRotation;
+    copy.transform().SetLocalPosition(page.root().transform().localPosition());
+    copy.transform().SetLocalRotation(page.root().transform().localRotation());
     currentLevelSet = copy.SelfRef();
     int next = LevelToContinue(engine().settings(), engine().sceneCountInBuildSettings());
     for (LevelSelectionElementButtonScript* b : copy.GetComponentsInChildren<LevelSelectionElementButtonScript>(true))

@@ -82,14 +82,20 @@ public:
                 bool a = true;
                 ParseValue(value, a, ctx_);
                 o->SetActive(a);
-            } else if (key == "position")
-                ParseValue(value, o->transform().localPosition, ctx_);
+            } else if (key == "position") {
+                Vec3 p{0, 0, 0};
+                ParseValue(value, p, ctx_);
+                o->transform().SetLocalPosition(p);
+            }
             else if (key == "rotation") {
                 Vec3 e{0, 0, 0};
                 ParseValue(value, e, ctx_);
-                o->transform().localRotation = FromEuler(e);
-            } else if (key == "scale")
-                ParseValue(value, o->transform().localScale, ctx_);
+                o->transform().SetLocalRotation(FromEuler(e));
+            } else if (key == "scale") {
+                Vec3 s{1, 1, 1};
+                ParseValue(value, s, ctx_);
+                o->transform().SetLocalScale(s);
+            }
             else
                 ctx_.Fail("unknown key \"" + key + "\"");
         }

@@ -111,16 +111,15 @@ PhysicsWorld::Look PhysicsWorld::LookAt(Item& it) {
     // collider is live when every object on the way is active.
     bool samePoses = true;
     size_t depth = 0;
-    for (const Transform* t = &c.transform(); t; t = t->parent(), ++depth) {
-        if (!t->gameObject().activeSelf()) return Look::Dark;
+    for (const GameObject* o = it.object; o; o = o->parentObject(), ++depth) {
+        if (!o->activeSelf()) return Look::Dark;
+        const Transform* t = &o->transform();
         if (samePoses && depth < it.depth) {
             const Pose& p = it.PoseAt(depth);
-            if (p.transform == t && Same(p.position, t->localPosition) && Same(p.rotation, t->localRotation) &&
-                Same(p.scale, t->localScale))
-                continue;
+            if (p.transform == t && p.stamp == t->poseStamp()) continue;
         }
         samePoses = false;
-        it.SetPose(depth, {t, t->localPosition, t->localRotation, t->localScale});
+        it.SetPose(depth, {t, t->poseStamp()});
     }
     if (depth != it.depth) samePoses = false;
     it.depth = static_cast<uint16_t>(depth);

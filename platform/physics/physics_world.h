@@ -10,7 +10,7 @@
 // it overlaps gives an enter. Sphere-sphere pairs are tested as spheres,
 // every other pair by boxes.
 //
-// Broad phase: a step compares each live collider's local poses up to the
+// Broad phase: a step compares each live collider's pose stamps up to the
 // root, its centre and size with the last step's; only the colliders that
 // moved, changed or came on get a new world box and are tested again, against
 // the others in the two-unit grid cells they cover (boxes spanning many cells,
@@ -85,12 +85,10 @@ public:
 private:
     enum class Kind : uint8_t { Box, Sphere, Other };
     enum class Look { Dark, Same, Changed };
-    // A local pose on the way to the root, as it was when the box was made.
+    // A transform on the way to the root and its pose stamp when the box was made.
     struct Pose {
         const Transform* transform;
-        Vec3 position;
-        Quat rotation;
-        Vec3 scale;
+        uint64_t stamp;
     };
     struct CellRef {
         uint64_t key;

@@ -39,9 +39,9 @@ private:
         dst.tag = src.tag;
         dst.layer = src.layer;
         dst.active_ = src.active_;
-        dst.transform_.localPosition = src.transform_.localPosition;
-        dst.transform_.localRotation = src.transform_.localRotation;
-        dst.transform_.localScale = src.transform_.localScale;
+        dst.transform_.SetLocalPosition(src.transform_.localPosition());
+        dst.transform_.SetLocalRotation(src.transform_.localRotation());
+        dst.transform_.SetLocalScale(src.transform_.localScale());
         if (parent) {
             dst.transform_.parent_ = parent;
             parent->transform_.children_.push_back(&dst);

@@ -3,6 +3,7 @@
 #include "platform/scene/game_object.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -14,34 +15,67 @@ template <class T>
 bool SameBits(const T& a, const T& b) {
     return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
+
+// A stamp no transform has had before. Each thread takes its stamps from a
+// block of its own, so that the solver's jobs do not share a counter.
+uint64_t NextStamp() {
+    constexpr uint64_t kBlock = uint64_t{1} << 20;
+    static std::atomic<uint64_t> blocks{1};
+    thread_local uint64_t next = 0, end = 0;
+    if (next == end) {
+        next = blocks.fetch_add(1, std::memory_order_relaxed) * kBlock;
+        end = next + kBlock;
+    }
+    return next++;
+}
 }  // namespace
+
+Transform::Transform(GameObject* owner) : owner_(owner), stamp_(NextStamp()) {}
+
+void Transform::SetLocalPosition(Vec3 v) {
+    if (SameBits(v, localPosition_)) return;
+    localPosition_ = v;
+    stamp_ = NextStamp();
+}
+
+void Transform::SetLocalRotation(Quat q) {
+    if (SameBits(q, localRotation_)) return;
+    localRotation_ = q;
+    stamp_ = NextStamp();
+}
+
+void Transform::SetLocalScale(Vec3 v) {
+    if (SameBits(v, localScale_)) return;
+    localScale_ = v;
+    stamp_ = NextStamp();
+}
 
 Transform* Transform::parent() const { return parent_ ? &parent_->transform() : nullptr; }
 
 Vec3 Transform::position() const {
-    if (!parent_) return localPosition;
-    return Vec3(parent_->transform().localToWorld() * glm::vec4(localPosition, 1.0f));
+    if (!parent_) return localPosition_;
+    return Vec3(parent_->transform().World() * glm::vec4(localPosition_, 1.0f));
 }
 
 void Transform::SetPosition(Vec3 world) {
     if (!parent_) {
-        localPosition = world;
+        SetLocalPosition(world);
         return;
     }
-    localPosition = Vec3(parent_->transform().worldToLocal() * glm::vec4(world, 1.0f));
+    SetLocalPosition(Vec3(parent_->transform().worldToLocal() * glm::vec4(world, 1.0f)));
 }
 
 Quat Transform::rotation() const {
-    if (!parent_) return localRotation;
-    return glm::normalize(parent_->transform().rotation() * localRotation);
+    if (!parent_) return localRotation_;
+    return glm::normalize(parent_->transform().rotation() * localRotation_);
 }
 
 void Transform::SetRotation(Quat world) {
     if (!parent_) {
-        localRotation = glm::normalize(world);
+        SetLocalRotation(glm::normalize(world));
         return;
     }
-    localRotation = glm::normalize(glm::inverse(parent_->transform().rotation()) * world);
+    SetLocalRotation(glm::normalize(glm::inverse(parent_->transform().rotation()) * world));
 }
 
 void Transform::Rotate(Vec3 axis, float degrees, bool worldAxis) {
@@ -49,44 +83,46 @@ void Transform::Rotate(Vec3 axis, float degrees, bool worldAxis) {
     if (worldAxis)
         SetRotation(turn * rotation());
     else
-        localRotation = glm::normalize(localRotation * turn);
+        SetLocalRotation(glm::normalize(localRotation_ * turn));
 }
 
-Mat4 Transform::localToWorld() const {
+Mat4 Transform::localToWorld() const { return World(); }
+
+const Mat4& Transform::World() const {
     Worked& w = worked_;
-    if (!w.hasLocal || !SameBits(w.position, localPosition) || !SameBits(w.rotation, localRotation) ||
-        !SameBits(w.scale, localScale)) {
-        w.local = glm::translate(Mat4(1.0f), localPosition) * glm::mat4_cast(localRotation) * glm::scale(Mat4(1.0f), localScale);
-        w.position = localPosition;
-        w.rotation = localRotation;
-        w.scale = localScale;
-        w.hasLocal = true;
-        w.hasWorld = false;
+    if (w.localStamp != stamp_) {
+        w.local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+                  glm::scale(Mat4(1.0f), localScale_);
+        w.localStamp = stamp_;
+        w.parentStamp = 0;
     }
-    if (!parent_) return w.local;
-    const Mat4 parentWorld = parent_->transform().localToWorld();
-    if (!w.hasWorld || !SameBits(w.parentWorld, parentWorld)) {
+    if (!parent_) {
+        w.worldStamp = stamp_;
+        return w.local;
+    }
+    const Transform& p = parent_->transform();
+    const Mat4& parentWorld = p.World();
+    if (w.parentStamp != p.worked_.worldStamp) {
         w.world = parentWorld * w.local;
-        w.parentWorld = parentWorld;
-        w.hasWorld = true;
+        w.parentStamp = p.worked_.worldStamp;
+        w.worldStamp = NextStamp();
     }
     return w.world;
 }
 
 const Mat4& Transform::worldToLocal() const {
-    const Mat4 world = localToWorld();
+    const Mat4& world = World();
     Worked& w = worked_;
-    if (!w.hasInverse || !SameBits(w.inverseOf, world)) {
+    if (w.inverseStamp != w.worldStamp) {
         w.inverse = glm::inverse(world);
-        w.inverseOf = world;
-        w.hasInverse = true;
+        w.inverseStamp = w.worldStamp;
     }
     return w.inverse;
 }
 
 Vec3 Transform::lossyScale() const {
-    Vec3 s = localScale;
-    for (GameObject* p = parent_; p; p = p->parentObject()) s *= p->transform().localScale;
+    Vec3 s = localScale_;
+    for (GameObject* p = parent_; p; p = p->parentObject()) s *= p->transform().localScale_;
     return s;
 }
 

@@ -1,12 +1,15 @@
 #pragma once
 // Position, rotation and scale of an object relative to its parent, and the
 // ordered children. World getters walk up the parents; setters keep the
-// world value they are given under the current parent. The matrices last
-// worked out are kept with the poses they came from: a pose unchanged to the
-// bit gives the same matrix again without the products.
+// world value they are given under the current parent. Every write that
+// changes the local pose to the bit gives the transform a new pose stamp,
+// one no transform has had before; the matrices last worked out are kept
+// with the stamps they came from, so an unchanged chain gives the same
+// matrix again without the products.
 
 #include "platform/core/math.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace tumble {
@@ -15,13 +18,20 @@ class GameObject;
 
 class Transform {
 public:
-    explicit Transform(GameObject* owner) : owner_(owner) {}
+    explicit Transform(GameObject* owner);
 
     GameObject& gameObject() const { return *owner_; }
 
-    Vec3 localPosition{0, 0, 0};
-    Quat localRotation{1, 0, 0, 0};
-    Vec3 localScale{1, 1, 1};
+    const Vec3& localPosition() const { return localPosition_; }
+    void SetLocalPosition(Vec3 v);
+    const Quat& localRotation() const { return localRotation_; }
+    void SetLocalRotation(Quat q);
+    const Vec3& localScale() const { return localScale_; }
+    void SetLocalScale(Vec3 v);
+    // Stays while the local pose is unchanged; never the same for two poses,
+    // of this transform or of any other, so a (transform, stamp) pair kept
+    // from before tells whether that part of a chain has moved since.
+    uint64_t poseStamp() const { return stamp_; }
 
     Vec3 position() const;
     void SetPosition(Vec3 world);
@@ -29,8 +39,8 @@ public:
     void SetRotation(Quat world);
     Vec3 eulerAngles() const { return ToEuler(rotation()); }
     void SetEulerAngles(Vec3 degrees) { SetRotation(FromEuler(degrees)); }
-    Vec3 localEulerAngles() const { return ToEuler(localRotation); }
-    void SetLocalEulerAngles(Vec3 degrees) { localRotation = FromEuler(degrees); }
+    Vec3 localEulerAngles() const { return ToEuler(localRotation_); }
+    void SetLocalEulerAngles(Vec3 degrees) { SetLocalRotation(FromEuler(degrees)); }
 
     Vec3 forward() const { return rotation() * Vec3(0, 0, 1); }
     Vec3 up() const { return rotation() * Vec3(0, 1, 0); }
@@ -60,22 +70,26 @@ private:
     friend class Engine;
     friend class Scene;
     friend class TemplateCopier;
-    // The inverse of localToWorld (kept like it).
+    // localToWorld as kept, and its inverse (kept like it).
+    const Mat4& World() const;
     const Mat4& worldToLocal() const;
 
     GameObject* owner_;
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;
+    Vec3 localPosition_{0, 0, 0};
+    Quat localRotation_{1, 0, 0, 0};
+    Vec3 localScale_{1, 1, 1};
+    uint64_t stamp_;
+    // Stamps are never 0, so a zero below means not worked out yet.
     struct Worked {
-        Vec3 position{0, 0, 0};
-        Quat rotation{1, 0, 0, 0};
-        Vec3 scale{1, 1, 1};
-        Mat4 local{1.0f};        // from the three above
-        Mat4 parentWorld{1.0f};  // the parent's localToWorld `world` came from
+        uint64_t localStamp = 0;   // the pose stamp `local` came from
+        uint64_t parentStamp = 0;  // the parent's worldStamp `world` came from
+        uint64_t worldStamp = 0;   // names the localToWorld last given: the pose stamp at a root, else a new stamp
+        uint64_t inverseStamp = 0;  // the worldStamp `inverse` came from
+        Mat4 local{1.0f};
         Mat4 world{1.0f};
-        Mat4 inverseOf{1.0f};  // the localToWorld `inverse` came from
         Mat4 inverse{1.0f};
-        bool hasLocal = false, hasWorld = false, hasInverse = false;
     };
     mutable Worked worked_;
 };

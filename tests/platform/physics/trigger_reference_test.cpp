@@ -91,7 +91,7 @@ public:
     GameObject& Create() {
         GameObject* parent = !objects_.empty() && Chance(0.3f) ? objects_[Pick(objects_.size())] : nullptr;
         auto& o = engine.CreateObject("o" + std::to_string(created_++), parent);
-        o.transform().localPosition = Place();
+        o.transform().SetLocalPosition(Place());
         int colliders = Chance(0.2f) ? 2 : 1;
         for (int i = 0; i < colliders; ++i) {
             Collider* c;
@@ -122,10 +122,10 @@ public:
         Transform& t = o.transform();
         auto anyCollider = [&]() { return colliders.empty() ? nullptr : colliders[Pick(colliders.size())]; };
         switch (Pick(11)) {
-            case 0: t.localPosition += Vec3(Uniform(-0.6f, 0.6f), Uniform(-0.3f, 0.3f), Uniform(-0.6f, 0.6f)); break;
-            case 1: t.localPosition = Chance(0.1f) ? Vec3(500, 0, 500) : Place(); break;
-            case 2: t.localRotation = AngleAxis(Uniform(0, 360), Place() - Vec3(4, 1.5f, 4)); break;
-            case 3: t.localScale = Vec3(Uniform(0.5f, 2), Uniform(0.5f, 2), Uniform(0.5f, 2)); break;
+            case 0: t.SetLocalPosition(t.localPosition() + Vec3(Uniform(-0.6f, 0.6f), Uniform(-0.3f, 0.3f), Uniform(-0.6f, 0.6f))); break;
+            case 1: t.SetLocalPosition(Chance(0.1f) ? Vec3(500, 0, 500) : Place()); break;
+            case 2: t.SetLocalRotation(AngleAxis(Uniform(0, 360), Place() - Vec3(4, 1.5f, 4))); break;
+            case 3: t.SetLocalScale(Vec3(Uniform(0.5f, 2), Uniform(0.5f, 2), Uniform(0.5f, 2))); break;
             case 4: o.SetActive(!o.activeSelf()); break;
             case 5:
                 if (Collider* c = anyCollider()) c->enabled = !c->enabled;

@@ -20,7 +20,7 @@ protected:
     void SetUp() override { engine.log.SetEcho(false); }
     GameObject& Box(const std::string& name, Vec3 pos, bool trigger, Vec3 size = Vec3(1)) {
         auto& o = engine.CreateObject(name);
-        o.transform().localPosition = pos;
+        o.transform().SetLocalPosition(pos);
         auto& c = o.AddComponent<BoxCollider>();
         c.isTrigger = trigger;
         c.size = size;
@@ -36,13 +36,13 @@ TEST_F(TriggerTest, EnterAndLeaveReachBothSides) {
     auto& m = Box("mover", {3, 0, 0}, false);
     engine.Frame();
     EXPECT_TRUE(Events(t).empty());
-    m.transform().localPosition = {0.5f, 0, 0};
+    m.transform().SetLocalPosition({0.5f, 0, 0});
     engine.Frame();
     EXPECT_EQ(Events(t), (std::vector<std::string>{"enter mover"}));
     EXPECT_EQ(Events(m), (std::vector<std::string>{"enter trigger"}));
     engine.Frame();
     EXPECT_EQ(Events(t).size(), 1u);
-    m.transform().localPosition = {3, 0, 0};
+    m.transform().SetLocalPosition({3, 0, 0});
     engine.Frame();
     EXPECT_EQ(Events(t).back(), "leave mover");
 }
@@ -95,7 +95,7 @@ TEST_F(TriggerTest, AHushedColliderComesBackOnWithoutAnEnterAndLeavesAsUsual) {
     EXPECT_EQ(Events(t).size(), 1u);
     EXPECT_EQ(engine.physics.OverlapsOf(c).size(), 1u);  // the overlap stands, unheard
     // The hush is for that one step: what it meets later enters as ever.
-    m.transform().localPosition = {8, 0, 0};
+    m.transform().SetLocalPosition({8, 0, 0});
     engine.Frame();
     EXPECT_EQ(Events(t).back(), "leave mover");
     EXPECT_EQ(Events(late), (std::vector<std::string>{"enter mover"}));
@@ -106,7 +106,7 @@ TEST_F(TriggerTest, TurnedBoxUsesItsTurnedExtent) {
     auto& m = Box("probe", {0, 0, 1.2f}, false, {0.2f, 0.2f, 0.2f});
     engine.Frame();
     EXPECT_TRUE(Events(m).empty());
-    t.transform().localRotation = AngleAxis(90, {0, 1, 0});
+    t.transform().SetLocalRotation(AngleAxis(90, {0, 1, 0}));
     engine.Frame();
     EXPECT_EQ(Events(m), (std::vector<std::string>{"enter long"}));
 }
@@ -117,7 +117,7 @@ TEST_F(TriggerTest, EventsComeInAFixedOrderAndPauseSkipsTheStep) {
     Box("a", {6, 0, 0}, false);
     engine.Frame();
     engine.FindWithTag("");  // no-op lookup
-    for (auto* o : {engine.activeScene()->Find("b"), engine.activeScene()->Find("a")}) o->transform().localPosition = {0, 0, 0};
+    for (auto* o : {engine.activeScene()->Find("b"), engine.activeScene()->Find("a")}) o->transform().SetLocalPosition({0, 0, 0});
     engine.time.timeScale = 0.0f;
     engine.Frame();
     EXPECT_TRUE(Events(t).empty());
@@ -156,11 +156,11 @@ TEST_F(TriggerTest, DriftingFramesAtOnceEndsAsSteppingAndOnlyWhereNothingIsMet) 
     RigidBody* ba = drop(a, 6);
     RigidBody* bb = drop(b, 6);
     engine.Frame();
-    const Vec3 start = a.transform().localPosition, startSpeed = ba->velocity;
+    const Vec3 start = a.transform().localPosition(), startSpeed = ba->velocity;
     ASSERT_TRUE(engine.DriftFrames(1.0f / 30.0f, 40));
     const Vec3 drifted = a.transform().position(), speed = ba->velocity;
     // The same from the same start, step by step.
-    a.transform().localPosition = start;
+    a.transform().SetLocalPosition(start);
     ba->velocity = startSpeed;
     bb->isKinematic = true;
     for (int i = 0; i < 40; ++i) engine.physics.Step(1.0f / 30.0f);
@@ -168,14 +168,14 @@ TEST_F(TriggerTest, DriftingFramesAtOnceEndsAsSteppingAndOnlyWhereNothingIsMet) 
     EXPECT_EQ(ba->velocity, speed);
 
     // Something below on the way, or just beside the path: nothing moves.
-    a.transform().localPosition = {0, 10, 0};
+    a.transform().SetLocalPosition({0, 10, 0});
     ba->velocity = {0, 0, 0};
     auto& below = Box("below", {0, 5, 0}, false);
     engine.Frame();
     const Vec3 before = a.transform().position();
     EXPECT_FALSE(engine.DriftFrames(1.0f / 30.0f, 40));
     EXPECT_EQ(a.transform().position(), before);
-    below.transform().localPosition = {1.02f, 5, 0};
+    below.transform().SetLocalPosition({1.02f, 5, 0});
     EXPECT_FALSE(engine.DriftFrames(1.0f / 30.0f, 40));
     // Its collider off, the falling box meets nothing.
     a.GetComponent<BoxCollider>()->enabled = false;
