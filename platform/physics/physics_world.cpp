@@ -154,15 +154,25 @@ void PhysicsWorld::Grid(uint32_t s) {
         return;
     }
     it.cells = {x0, y0, z0, x1, y1, z1};
-    // The map's nodes stay put, so the cell lists can be held by address
-    // (an empty one goes, so that cells passed through once are not kept).
+    // The map's nodes stay put, so the cell lists can be held by address.
+    // An empty one leaves the map, so that cells passed through once are
+    // not kept, but its node waits for the next new cell: a falling body
+    // enters a cell every few steps.
     for (int x = x0; x <= x1; ++x)
         for (int y = y0; y <= y1; ++y)
             for (int z = z0; z <= z1; ++z) {
                 uint64_t key = CellKey(x, y, z);
-                std::vector<uint32_t>& cell = grid_[key];
-                cell.push_back(s);
-                it.cellLists.push_back({key, &cell});
+                auto cell = grid_.find(key);
+                if (cell == grid_.end() && !spareCells_.empty()) {
+                    auto node = std::move(spareCells_.back());
+                    spareCells_.pop_back();
+                    node.key() = key;
+                    cell = grid_.insert(std::move(node)).position;
+                } else if (cell == grid_.end()) {
+                    cell = grid_.emplace(key, std::vector<uint32_t>{}).first;
+                }
+                cell->second.push_back(s);
+                it.cellLists.push_back({key, &cell->second});
             }
 }
 
@@ -176,7 +186,7 @@ void PhysicsWorld::Ungrid(uint32_t s) {
     }
     for (const CellRef& cell : it.cellLists) {
         EraseOne(*cell.list, s);
-        if (cell.list->empty()) grid_.erase(cell.key);
+        if (cell.list->empty()) spareCells_.push_back(grid_.extract(cell.key));
     }
     it.cellLists.clear();
 }

@@ -149,7 +149,9 @@ private:
     std::vector<Item> items_;
     std::vector<uint32_t> free_;
     std::unordered_map<const Collider*, uint32_t> slotOf_;
-    std::unordered_map<uint64_t, std::vector<uint32_t>> grid_;
+    using CellMap = std::unordered_map<uint64_t, std::vector<uint32_t>>;
+    CellMap grid_;
+    std::vector<CellMap::node_type> spareCells_;  // emptied cells, kept for reuse
     std::vector<uint32_t> big_;
     std::vector<Marks> marks_;
     std::vector<uint32_t> dirty_, fresh_, hushed_;
