@@ -17,7 +17,13 @@ constexpr float kCell = 2.0f;
 // A box over more cells than this is tested against every collider instead.
 constexpr long kMaxCells = 27;
 
-int CellOf(float v) { return static_cast<int>(std::floor(std::clamp(v, -1e6f, 1e6f) / kCell)); }
+// floor(v / kCell), without the library's floor: the clamp keeps the quotient
+// well inside an int, where truncation and one step down are exact.
+int CellOf(float v) {
+    float q = std::clamp(v, -1e6f, 1e6f) / kCell;
+    int i = static_cast<int>(q);
+    return q < static_cast<float>(i) ? i - 1 : i;
+}
 uint64_t CellKey(int x, int y, int z) {
     auto u = [](int v) { return static_cast<uint64_t>(static_cast<uint32_t>(v + (1 << 20))) & 0x1FFFFF; };
     return u(x) << 42 | u(y) << 21 | u(z);
@@ -109,20 +115,29 @@ PhysicsWorld::Look PhysicsWorld::LookAt(Item& it) {
     it.shape = shape;
     // The world box follows from the local poses up to the root; the
     // collider is live when every object on the way is active.
-    bool samePoses = true;
+    // A live collider's poses are those of the last step, so where it has
+    // the ancestor that an earlier collider of this step found unchanged
+    // and active up to the root, the rest of its chain is unchanged too.
+    bool samePoses = true, sameAbove = it.live;
     size_t depth = 0;
     for (const GameObject* o = it.object; o; o = o->parentObject(), ++depth) {
-        if (!o->activeSelf()) return Look::Dark;
         const Transform* t = &o->transform();
-        if (samePoses && depth < it.depth) {
+        if (it.live && o == sure_.object && depth < it.depth && it.PoseAt(depth).transform == t) {
+            depth += sure_.depth;
+            break;
+        }
+        if (!o->activeSelf()) return Look::Dark;
+        if (depth < it.depth) {
             const Pose& p = it.PoseAt(depth);
             if (p.transform == t && p.stamp == t->poseStamp()) continue;
         }
         samePoses = false;
+        if (depth > 0) sameAbove = false;
         it.SetPose(depth, {t, t->poseStamp()});
     }
-    if (depth != it.depth) samePoses = false;
+    if (depth != it.depth) samePoses = sameAbove = false;
     it.depth = static_cast<uint16_t>(depth);
+    if (sameAbove && depth > 1) sure_ = {it.object->parentObject(), depth - 1};
     return changed || !samePoses ? Look::Changed : Look::Same;
 }
 
@@ -191,9 +206,7 @@ void PhysicsWorld::Ungrid(uint32_t s) {
     it.cellLists.clear();
 }
 
-bool PhysicsWorld::Overlapping(uint32_t i, uint32_t j) const {
-    const Item& a = items_[i];
-    const Item& b = items_[j];
+inline bool PhysicsWorld::Overlapping(const Item& a, const Item& b) {
     if (!a.trigger && !b.trigger) return false;
     if (a.object == b.object) return false;
     if (!a.box.Overlaps(b.box)) return false;
@@ -208,7 +221,7 @@ void PhysicsWorld::Rescan(uint32_t s) {
     auto consider = [&](uint32_t j) {
         if (j == s || marks_[j].seen == stamp_) return;
         marks_[j].seen = stamp_;
-        if (Overlapping(s, j)) fresh_.push_back(j);
+        if (Overlapping(it, items_[j])) fresh_.push_back(j);
     };
     if (it.big) {
         for (uint32_t j = 0; j < items_.size(); ++j)
@@ -340,6 +353,7 @@ std::vector<TriggerEvent> PhysicsWorld::Step(float dt) {
     // box up to date, then look again at each one's neighbours.
     if (marks_.size() < items_.size()) marks_.resize(items_.size());
     dirty_.clear();
+    sure_ = {};
     for (uint32_t s = 0; s < items_.size(); ++s) {
         Item& it = items_[s];
         if (!it.used) continue;

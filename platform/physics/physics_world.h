@@ -130,6 +130,12 @@ private:
     struct Marks {
         uint64_t seen = 0, old = 0, fresh = 0;
     };
+    // An object found this step as it stood at the last one, active, with
+    // every pose up to the root unchanged; `depth` counts those objects.
+    struct Sure {
+        const GameObject* object = nullptr;
+        size_t depth = 0;
+    };
     struct Change {
         uint64_t a, b;         // ids, a < b
         uint32_t slotA, slotB;
@@ -142,7 +148,7 @@ private:
     void Darken(uint32_t slot);
     void Grid(uint32_t slot);
     void Ungrid(uint32_t slot);
-    bool Overlapping(uint32_t i, uint32_t j) const;
+    static bool Overlapping(const Item& a, const Item& b);
     void Rescan(uint32_t slot);
 
     std::vector<RigidBody*> bodies_;
@@ -156,6 +162,7 @@ private:
     std::vector<Marks> marks_;
     std::vector<uint32_t> dirty_, fresh_, hushed_;
     std::vector<Change> enters_, leaves_;
+    Sure sure_;
     uint64_t stamp_ = 0;
     size_t pairCount_ = 0;
     size_t colliderCount_ = 0;
