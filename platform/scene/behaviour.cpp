@@ -16,7 +16,7 @@ TaskId Behaviour::StartCoroutine(Task task, std::string name) {
 
 TaskId Behaviour::StartCoroutine(std::string_view name) {
     const auto& routines = Methods().routines;
-    auto it = routines.find(std::string(name));
+    auto it = routines.find(name);
     if (it == routines.end()) return {};
     return StartCoroutine(it->second(*this), std::string(name));
 }
@@ -58,14 +58,13 @@ bool Behaviour::CallByName(std::string_view name) {
     const MethodTable& table = Methods();
     // Most behaviours answer no name: a broadcast passes them by without a lookup.
     if (table.calls.empty() && table.routines.empty()) return false;
-    const std::string key(name);
-    auto it = table.calls.find(key);
+    auto it = table.calls.find(name);
     if (it != table.calls.end()) {
         it->second(*this);
         return true;
     }
     // A routine can be started by a message too.
-    if (table.routines.count(key)) {
+    if (table.routines.contains(name)) {
         StartCoroutine(name);
         return true;
     }
@@ -75,7 +74,7 @@ bool Behaviour::CallByName(std::string_view name) {
 bool Behaviour::CallByName(std::string_view name, const std::any& arg) {
     const auto& calls = Methods().callsWithArg;
     if (calls.empty()) return false;
-    auto it = calls.find(std::string(name));
+    auto it = calls.find(name);
     if (it == calls.end()) return false;
     it->second(*this, arg);
     return true;
@@ -86,7 +85,7 @@ template <class F>
 void Down(GameObject& root, F&& f) {
     // Collect first: a handler may create or reparent objects.
     std::vector<Behaviour*> targets;
-    root.Walk(false, [&](GameObject& o) {
+    root.Survey(false, [&](GameObject& o) {
         for (const auto& c : o.components())
             if (c->kind() == Component::Kind::Behaviour) targets.push_back(static_cast<Behaviour*>(c.get()));
         return true;

@@ -74,28 +74,28 @@ void Engine::Step(float realSeconds) {
 
     // 4. first-frame steps, then per-frame steps
     RunStarts();
-    size_t n = behaviours_.size();
+    size_t n = updaters_.size();
     for (size_t i = 0; i < n; ++i) {
-        Behaviour* b = behaviours_[i];
-        if (b && b->updates_ && b->started_ && b->enabled && b->gameObject().activeInHierarchy()) b->Update();
+        Behaviour* b = updaters_[i];
+        if (b && b->started_ && b->enabled && b->gameObject().activeInHierarchy()) b->Update();
     }
 
     // 5. frame tasks and timed calls
     scheduler_.RunFrameStep();
 
     // 6. after-frame steps
-    n = behaviours_.size();
+    n = lateUpdaters_.size();
     for (size_t i = 0; i < n; ++i) {
-        Behaviour* b = behaviours_[i];
-        if (b && b->lateUpdates_ && b->started_ && b->enabled && b->gameObject().activeInHierarchy()) b->LateUpdate();
+        Behaviour* b = lateUpdaters_[i];
+        if (b && b->started_ && b->enabled && b->gameObject().activeInHierarchy()) b->LateUpdate();
     }
 
     // 7. render, after-render steps, end-of-frame tasks
     if (renderer_) renderer_->Render(*this);
-    n = behaviours_.size();
+    n = postRenderers_.size();
     for (size_t i = 0; i < n; ++i) {
-        Behaviour* b = behaviours_[i];
-        if (b && b->postRenders_ && b->started_ && b->enabled && b->gameObject().activeInHierarchy()) b->OnPostRender();
+        Behaviour* b = postRenderers_[i];
+        if (b && b->started_ && b->enabled && b->gameObject().activeInHierarchy()) b->OnPostRender();
     }
     scheduler_.RunEndOfFrame();
 
@@ -199,8 +199,7 @@ void Engine::UnloadActive() {
                                  [&](GameObject* o) { return o->scene() == active_.get(); }),
                   marked_.end());
     active_.reset();
-    if (std::exchange(behaviourHoles_, false))
-        behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), nullptr), behaviours_.end());
+    CloseBehaviourHoles();
 }
 
 // ---------------------------------------------------------------- objects
@@ -249,8 +248,7 @@ void Engine::Register(GameObject& o) {
             case Component::Kind::Collider: physics.AddCollider(static_cast<Collider*>(c.get())); break;
             case Component::Kind::RigidBody: physics.AddBody(static_cast<RigidBody*>(c.get())); break;
             case Component::Kind::Behaviour:
-                behaviours_.push_back(static_cast<Behaviour*>(c.get()));
-                unstarted_.push_back(static_cast<Behaviour*>(c.get()));
+                AddBehaviour(static_cast<Behaviour*>(c.get()));
                 break;
             case Component::Kind::Part: break;
         }
@@ -282,8 +280,7 @@ void Engine::OnComponentAdded(Component& component) {
     if (component.kind() == Component::Kind::RigidBody) physics.AddBody(static_cast<RigidBody*>(&component));
     if (component.kind() == Component::Kind::Behaviour) {
         auto* b = static_cast<Behaviour*>(&component);
-        behaviours_.push_back(b);
-        unstarted_.push_back(b);
+        AddBehaviour(b);
         if (o.activeInHierarchy()) {
             b->awake_ = true;
             b->Awake();
@@ -319,8 +316,7 @@ void Engine::DestroyMarked() {
             DestroyNow(all);
         }
     }
-    if (std::exchange(behaviourHoles_, false))
-        behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), nullptr), behaviours_.end());
+    CloseBehaviourHoles();
 }
 
 void Engine::DestroyNow(const std::vector<GameObject*>& objects) {
@@ -349,9 +345,7 @@ void Engine::Unregister(GameObject& o) {
             auto* b = static_cast<Behaviour*>(c.get());
             if (b->awake_ && o.woken_) b->OnDestroy();
             scheduler_.StopAllOf(b);
-            std::replace(behaviours_.begin(), behaviours_.end(), b, static_cast<Behaviour*>(nullptr));
-            std::replace(unstarted_.begin(), unstarted_.end(), b, static_cast<Behaviour*>(nullptr));
-            behaviourHoles_ = true;
+            RemoveBehaviour(b);
         }
     }
     for (auto& c : o.components_) {
@@ -359,6 +353,27 @@ void Engine::Unregister(GameObject& o) {
         if (c->kind() == Component::Kind::RigidBody) physics.RemoveBody(static_cast<RigidBody*>(c.get()));
     }
     o.woken_ = false;
+}
+
+void Engine::AddBehaviour(Behaviour* b) {
+    behaviours_.push_back(b);
+    unstarted_.push_back(b);
+    if (b->updates_) updaters_.push_back(b);
+    if (b->lateUpdates_) lateUpdaters_.push_back(b);
+    if (b->postRenders_) postRenderers_.push_back(b);
+}
+
+void Engine::RemoveBehaviour(Behaviour* b) {
+    // Holes, not erasures: a frame loop may be walking these lists.
+    for (std::vector<Behaviour*>* list : {&behaviours_, &unstarted_, &updaters_, &lateUpdaters_, &postRenderers_})
+        std::replace(list->begin(), list->end(), b, static_cast<Behaviour*>(nullptr));
+    behaviourHoles_ = true;
+}
+
+void Engine::CloseBehaviourHoles() {
+    if (!std::exchange(behaviourHoles_, false)) return;
+    for (std::vector<Behaviour*>* list : {&behaviours_, &updaters_, &lateUpdaters_, &postRenderers_})
+        list->erase(std::remove(list->begin(), list->end(), nullptr), list->end());
 }
 
 void Engine::DontDestroyOnLoad(GameObject& object) {

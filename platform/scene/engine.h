@@ -197,6 +197,9 @@ private:
     void Register(GameObject& o);
     void Unregister(GameObject& o);
     void AwakeObject(GameObject& o);
+    void AddBehaviour(Behaviour* b);
+    void RemoveBehaviour(Behaviour* b);
+    void CloseBehaviourHoles();
 
     Scheduler scheduler_;
     ComponentRegistry registry_;
@@ -213,6 +216,11 @@ private:
     // The behaviours not yet started, in the order of behaviours_ (the first-frame
     // pass looks only at these), and whether behaviours_ has holes to close.
     std::vector<Behaviour*> unstarted_;
+    // The behaviours whose class declares each per-frame step, in the order
+    // of behaviours_: the frame's loops look only at these.
+    std::vector<Behaviour*> updaters_;
+    std::vector<Behaviour*> lateUpdaters_;
+    std::vector<Behaviour*> postRenderers_;
     int startsDepth_ = 0;
     bool behaviourHoles_ = false;
     std::vector<GameObject*> marked_;

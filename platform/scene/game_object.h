@@ -65,7 +65,7 @@ public:
     template <class T>
     T* GetComponentInChildren(bool includeInactive = false) {
         T* found = nullptr;
-        Walk(includeInactive, [&](GameObject& o) {
+        Survey(includeInactive, [&](GameObject& o) {
             if (!found) found = o.GetComponent<T>();
             return found == nullptr;
         });
@@ -74,8 +74,9 @@ public:
     template <class T>
     std::vector<T*> GetComponentsInChildren(bool includeInactive = false) {
         std::vector<T*> out;
-        Walk(includeInactive, [&](GameObject& o) {
-            for (T* t : o.GetComponents<T>()) out.push_back(t);
+        Survey(includeInactive, [&](GameObject& o) {
+            for (auto& c : o.components_)
+                if (auto* t = ComponentAs<T>(c.get())) out.push_back(t);
             return true;
         });
         return out;
@@ -99,6 +100,14 @@ public:
             if (!child->Walk(includeInactive, visit)) return false;
         return true;
     }
+    // The same walk for a visitor that changes nothing (no object shown,
+    // hidden, made or moved): below a shown root an object's own flag then
+    // says whether it is shown, without asking its ancestors again.
+    template <class F>
+    bool Survey(bool includeInactive, F&& visit) {
+        if (!includeInactive && !activeInHierarchy()) return true;
+        return SurveyBelow(includeInactive, visit);
+    }
 
     Scene* scene() const { return scene_; }
     uint64_t serial() const { return serial_; }
@@ -110,6 +119,13 @@ public:
     Ref<GameObject> SelfRef() { return Ref<GameObject>(this, life_); }
 
 private:
+    template <class F>
+    bool SurveyBelow(bool includeInactive, F& visit) {
+        if (!visit(*this)) return false;
+        for (GameObject* child : transform_.children_)
+            if ((includeInactive || child->active_) && !child->SurveyBelow(includeInactive, visit)) return false;
+        return true;
+    }
     // The first component that is a `wanted` (see CastComponent), or null.
     void* FindComponent(const std::type_info& wanted, ComponentCast cast) const;
 

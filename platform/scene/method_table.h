@@ -9,6 +9,7 @@
 #include <any>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 namespace tumble {
@@ -20,9 +21,16 @@ struct MethodTable {
     using CallWithArg = std::function<void(Behaviour&, const std::any&)>;
     using Routine = std::function<Task(Behaviour&)>;
 
-    std::unordered_map<std::string, Call> calls;
-    std::unordered_map<std::string, CallWithArg> callsWithArg;
-    std::unordered_map<std::string, Routine> routines;
+    // Looked up by any string view: a message sent by name builds no string.
+    struct NameHash : std::hash<std::string_view> {
+        using is_transparent = void;
+    };
+    template <class V>
+    using ByName = std::unordered_map<std::string, V, NameHash, std::equal_to<>>;
+
+    ByName<Call> calls;
+    ByName<CallWithArg> callsWithArg;
+    ByName<Routine> routines;
 };
 
 // Builder: MethodTableOf<PlayerScript>().Call("OutOfBounds", &PlayerScript::OutOfBounds)...

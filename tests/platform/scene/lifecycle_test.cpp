@@ -67,6 +67,32 @@ TEST_F(LifecycleTest, ObjectCreatedDuringUpdateStartsNextFrame) {
     EXPECT_EQ(journal, (std::vector<std::string>{"late.Awake", "late.Start", "late.Update", "late.Late"}));
 }
 
+TEST_F(LifecycleTest, EachStepKeepsCreationOrderAcrossClassesThatDeclareOnlySomeSteps) {
+    class UpdateOnly : public BehaviourOf<UpdateOnly> {
+    public:
+        void Update() override { journal.push_back(gameObject().name + ".Update"); }
+    };
+    class LateOnly : public BehaviourOf<LateOnly> {
+    public:
+        void LateUpdate() override { journal.push_back(gameObject().name + ".Late"); }
+    };
+    Make("a");
+    auto& b = engine.CreateObject("b");
+    b.AddComponent<UpdateOnly>();
+    engine.CreateObject("c").AddComponent<LateOnly>();
+    Make("d");
+    engine.Frame();
+    journal.clear();
+    engine.Destroy(b);
+    engine.Frame();
+    engine.CreateObject("e").AddComponent<UpdateOnly>();
+    engine.CreateObject("f").AddComponent<LateOnly>();
+    journal.clear();
+    engine.Frame();
+    EXPECT_EQ(journal, (std::vector<std::string>{"a.Update", "d.Update", "e.Update", "a.Late", "c.Late", "d.Late",
+                                                 "f.Late"}));
+}
+
 TEST_F(LifecycleTest, HiddenObjectsWakeWhenShownAndSkipUpdates) {
     auto& parent = engine.CreateObject("p");
     parent.SetActive(false);
@@ -178,6 +204,9 @@ TEST_F(LifecycleTest, LookupsGoDepthFirstAndSkipHiddenUnlessAsked) {
     EXPECT_EQ(root.GetComponentInChildren<Listener>(), &l2);
     EXPECT_EQ(root.GetComponentInChildren<Listener>(true), &l1);
     EXPECT_EQ(root.GetComponentsInChildren<Listener>(true).size(), 2u);
+    // Below a hidden ancestor nothing is found, however the object itself stands.
+    EXPECT_TRUE(deep.GetComponentsInChildren<Listener>().empty());
+    EXPECT_EQ(deep.GetComponentsInChildren<Listener>(true).size(), 1u);
     EXPECT_EQ(deep.GetComponentInParent<Listener>(), &l1);
     EXPECT_EQ(&deep.transform().root(), &root.transform());
     EXPECT_EQ(root.transform().GetChild(1), &second.transform());
