@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <utility>
-#include <unordered_set>
 
 namespace tumble {
 
@@ -323,10 +322,13 @@ void Engine::DestroyNow(const std::vector<GameObject*>& objects) {
     for (GameObject* o : objects) Unregister(*o);
     // Find the tops of the set before anything is freed: freeing a top frees
     // its whole subtree.
-    std::unordered_set<GameObject*> members(objects.begin(), objects.end());
+    std::vector<GameObject*> members(objects.begin(), objects.end());
+    std::sort(members.begin(), members.end(), std::less<>());
     std::vector<GameObject*> tops;
     for (GameObject* o : objects)
-        if (!o->parentObject() || !members.count(o->parentObject())) tops.push_back(o);
+        if (!o->parentObject() ||
+            !std::binary_search(members.begin(), members.end(), o->parentObject(), std::less<>()))
+            tops.push_back(o);
     for (GameObject* o : tops) {
         if (o->parentObject()) o->transform().SetParent(nullptr, false);
         Scene* s = o->scene();

@@ -63,12 +63,17 @@ std::vector<std::unique_ptr<GameObject>> Scene::Take(GameObject& root) {
         members.push_back(&o);
         return true;
     });
+    // One pass, both parts in their order: the others close up, the members
+    // leave in creation order.
     std::vector<std::unique_ptr<GameObject>> taken;
-    auto it = std::stable_partition(objects_.begin(), objects_.end(), [&](const std::unique_ptr<GameObject>& o) {
-        return std::find(members.begin(), members.end(), o.get()) == members.end();
-    });
-    for (auto j = it; j != objects_.end(); ++j) taken.push_back(std::move(*j));
-    objects_.erase(it, objects_.end());
+    size_t kept = 0;
+    for (auto& o : objects_) {
+        if (std::find(members.begin(), members.end(), o.get()) != members.end())
+            taken.push_back(std::move(o));
+        else
+            objects_[kept++] = std::move(o);
+    }
+    objects_.resize(kept);
     return taken;
 }
 

@@ -121,6 +121,19 @@ TEST_F(LifecycleTest, DestroyTakesEffectAtTheEndOfTheFrame) {
     EXPECT_EQ(engine.FindWithTag(""), nullptr);
 }
 
+TEST_F(LifecycleTest, ObjectsLeftAfterARemovalKeepTheirCreationOrder) {
+    engine.CreateObject("before");
+    auto& gone = engine.CreateObject("gone");
+    engine.CreateObject("between");
+    engine.CreateObject("kid", &gone);
+    engine.CreateObject("after");
+    engine.Destroy(gone);
+    engine.Frame();
+    std::vector<std::string> left;
+    for (auto& o : engine.activeScene()->objects()) left.push_back(o->name);
+    EXPECT_EQ(left, (std::vector<std::string>{"before", "between", "after"}));
+}
+
 TEST_F(LifecycleTest, ObjectsSurvivingLoadsMoveToTheirOwnScene) {
     engine.SetBuildList({"x", "y"}, [](Engine& e, int index, std::string&) { return e.NewScene(index, "s"); });
     ASSERT_TRUE(engine.LoadSceneNow(0));
