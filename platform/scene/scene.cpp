@@ -58,17 +58,18 @@ GameObject* Scene::Find(const std::string& path) const {
 }
 
 std::vector<std::unique_ptr<GameObject>> Scene::Take(GameObject& root) {
-    std::vector<GameObject*> members;
-    root.Walk(true, [&](GameObject& o) {
-        members.push_back(&o);
-        return true;
-    });
+    // The root's hierarchy is the root and every object it is an ancestor of.
+    auto member = [&root](const GameObject* o) {
+        for (; o; o = o->parentObject())
+            if (o == &root) return true;
+        return false;
+    };
     // One pass, both parts in their order: the others close up, the members
     // leave in creation order.
     std::vector<std::unique_ptr<GameObject>> taken;
     size_t kept = 0;
     for (auto& o : objects_) {
-        if (std::find(members.begin(), members.end(), o.get()) != members.end())
+        if (member(o.get()))
             taken.push_back(std::move(o));
         else
             objects_[kept++] = std::move(o);
