@@ -7,7 +7,7 @@
 namespace tumble {
 
 Aabb BoxCollider::WorldBounds() const {
-    Mat4 m = transform().localToWorld();
+    const Mat4& m = transform().localToWorld();
     Vec3 c = Vec3(m * glm::vec4(center, 1.0f));
     Vec3 h = size * 0.5f;
     // Extent of the turned box: |M| times the half size.
@@ -18,7 +18,7 @@ Aabb BoxCollider::WorldBounds() const {
 }
 
 Aabb SphereCollider::WorldBounds() const {
-    Mat4 m = transform().localToWorld();
+    const Mat4& m = transform().localToWorld();
     Vec3 c = Vec3(m * glm::vec4(center, 1.0f));
     Vec3 s = transform().lossyScale();
     float r = radius * std::max({std::abs(s.x), std::abs(s.y), std::abs(s.z)});

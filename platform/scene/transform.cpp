@@ -54,7 +54,7 @@ Transform* Transform::parent() const { return parent_ ? &parent_->transform() : 
 
 Vec3 Transform::position() const {
     if (!parent_) return localPosition_;
-    return Vec3(parent_->transform().World() * glm::vec4(localPosition_, 1.0f));
+    return Vec3(parent_->transform().localToWorld() * glm::vec4(localPosition_, 1.0f));
 }
 
 void Transform::SetPosition(Vec3 world) {
@@ -86,9 +86,7 @@ void Transform::Rotate(Vec3 axis, float degrees, bool worldAxis) {
         SetLocalRotation(glm::normalize(localRotation_ * turn));
 }
 
-Mat4 Transform::localToWorld() const { return World(); }
-
-const Mat4& Transform::World() const {
+const Mat4& Transform::localToWorld() const {
     Worked& w = worked_;
     if (w.localStamp != stamp_) {
         w.local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
@@ -101,7 +99,7 @@ const Mat4& Transform::World() const {
         return w.local;
     }
     const Transform& p = parent_->transform();
-    const Mat4& parentWorld = p.World();
+    const Mat4& parentWorld = p.localToWorld();
     if (w.parentStamp != p.worked_.worldStamp) {
         w.world = parentWorld * w.local;
         w.parentStamp = p.worked_.worldStamp;
@@ -111,7 +109,7 @@ const Mat4& Transform::World() const {
 }
 
 const Mat4& Transform::worldToLocal() const {
-    const Mat4& world = World();
+    const Mat4& world = localToWorld();
     Worked& w = worked_;
     if (w.inverseStamp != w.worldStamp) {
         w.inverse = glm::inverse(world);

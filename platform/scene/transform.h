@@ -51,7 +51,8 @@ public:
     void Rotate(Vec3 axis, float degrees, bool worldAxis = false);
     void Translate(Vec3 worldDelta) { SetPosition(position() + worldDelta); }
 
-    Mat4 localToWorld() const;
+    // The kept matrix: read it before the next change to this transform or a parent.
+    const Mat4& localToWorld() const;
     Vec3 lossyScale() const;
 
     Transform* parent() const;
@@ -70,8 +71,7 @@ private:
     friend class Engine;
     friend class Scene;
     friend class TemplateCopier;
-    // localToWorld as kept, and its inverse (kept like it).
-    const Mat4& World() const;
+    // The inverse of localToWorld (kept like it).
     const Mat4& worldToLocal() const;
 
     GameObject* owner_;
