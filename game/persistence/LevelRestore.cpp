@@ -74,22 +74,34 @@ Vec3Int PadCell(TeleportScript& t) {
 
 bool Whole(float v) { return std::isfinite(v) && v == std::round(v); }
 
-template <class T>
-std::vector<T*> DevicesOf(Engine& engine, GameController& game) {
+// What `find` gives for `owner`, found once per owner and kept by handles
+// that know when their object is gone; of those still there, the ones `keep`
+// takes. Each caller's `find` is a type of its own, so each has its own list.
+template <class T, class Find, class Keep>
+std::vector<T*> FoundOnce(GameObject& owner, Find find, Keep keep) {
     struct Cache {
-        Ref<GameObject> level;
+        Ref<GameObject> owner;
         std::vector<Ref<T>> found;
     };
     static thread_local Cache cache;
-    if (!cache.level || cache.level.Get() != &game.gameObject()) {
-        cache.level = game.gameObject().SelfRef();
+    if (!cache.owner || cache.owner.Get() != &owner) {
+        cache.owner = owner.SelfRef();
         cache.found.clear();
-        for (T* t : AllOf<T>(engine)) cache.found.push_back(t->gameObject().RefTo(t));
+        for (T* t : find()) cache.found.push_back(t->gameObject().RefTo(t));
     }
     std::vector<T*> out;
     for (const Ref<T>& r : cache.found)
-        if (T* t = r.Get(); t && !t->gameObject().isMarkedForDestroy()) out.push_back(t);
+        if (T* t = r.Get(); t && keep(*t)) out.push_back(t);
     return out;
+}
+
+// The level's devices of a kind, shown or hidden: made with the level, so
+// found once per level.
+template <class T>
+std::vector<T*> DevicesOf(Engine& engine, GameController& game) {
+    return FoundOnce<T>(
+        game.gameObject(), [&] { return AllOf<T>(engine); },
+        [](const T& t) { return !t.gameObject().isMarkedForDestroy(); });
 }
 
 std::vector<ColorController*> PaintedCarriers(Engine& engine, GameController& game) {
@@ -106,28 +118,17 @@ std::vector<ColorController*> PaintedCarriers(Engine& engine, GameController& ga
 // hidden: found once per cube (nothing is put under it during play, and a
 // restore runs after every state the solver expands).
 std::vector<DoNotInheritParentRotation*> UprightHolders(PlayerScript& p) {
-    struct Cache {
-        Ref<GameObject> cube;
-        std::vector<Ref<DoNotInheritParentRotation>> found;
-    };
-    static thread_local Cache cache;
-    if (!cache.cube || cache.cube.Get() != &p.gameObject()) {
-        cache.cube = p.gameObject().SelfRef();
-        cache.found.clear();
-        for (DoNotInheritParentRotation* d : p.gameObject().GetComponentsInChildren<DoNotInheritParentRotation>(true))
-            cache.found.push_back(d->gameObject().RefTo(d));
-    }
-    std::vector<DoNotInheritParentRotation*> out;
-    for (const Ref<DoNotInheritParentRotation>& r : cache.found)
-        if (DoNotInheritParentRotation* d = r.Get()) out.push_back(d);
-    return out;
+    return FoundOnce<DoNotInheritParentRotation>(
+        p.gameObject(), [&] { return p.gameObject().GetComponentsInChildren<DoNotInheritParentRotation>(true); },
+        [](const DoNotInheritParentRotation&) { return true; });
 }
 
-// The bullets in flight, shown or hidden: only spawners make them, so a
-// level without one has none to look for.
+// Only spawners make bullets: a level without one has none to look for.
+bool MakesBullets(Engine& engine, GameController& game) { return !DevicesOf<BulletSpawnerScript>(engine, game).empty(); }
+
+// The bullets in flight, shown or hidden.
 std::vector<BulletScript*> Bullets(Engine& engine, GameController& game) {
-    if (DevicesOf<BulletSpawnerScript>(engine, game).empty()) return {};
-    return AllOf<BulletScript>(engine);
+    return MakesBullets(engine, game) ? AllOf<BulletScript>(engine) : std::vector<BulletScript*>{};
 }
 
 }  // namespace
@@ -248,8 +249,7 @@ SaveSidecar CaptureSidecar(Engine& engine, GameController& game) {
             const MoveableScript::FallOrigin o = game.moveables[i]->OriginOfFall();
             s.fallen.push_back({static_cast<int32_t>(i), o.cell, o.eulers, o.colorIndex});
         }
-    // Only spawners make bullets: a level without one has none to look for.
-    if (!DevicesOf<BulletSpawnerScript>(engine, game).empty())
+    if (MakesBullets(engine, game))
         for (BulletScript* b : engine.FindObjectsOfType<BulletScript>()) {
             ColorController* carrier = b->gameObject().GetComponent<ColorController>();
             s.bullets.push_back({b->transform().position(), SeenAt(engine, b->gameObject()), b->transform().eulerAngles().y,

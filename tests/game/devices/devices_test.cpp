@@ -3,6 +3,7 @@
 #include "game/board/block_scene.h"
 #include "game/devices/ColorController.h"
 #include "game/level/LevelState.h"
+#include "game/level/MoveDriver.h"
 #include "game/registration.h"
 
 namespace tumble::testing {
@@ -100,21 +101,43 @@ TEST_F(Spike, LeavesACubeRewindingOffItAlone) {
     // A bullet can paint the cube on its way onto a spike: it set off in the
     // spike's colour and arrived in another, unharmed. Its rewind gives it
     // back the colour it set off in at once, still on the spike; the roll
-    // back must take it home, not knock it out.
-    ResetGameStatics();
-    BlockScene s;
-    s.controller["playerSpawnColorIndex"] = 0;
-    Load(s.Floor(0, 0, 0, 2).Put("spike", {0, 1, 1}));  // red, index 1
-    Frames(2);
-    Play("W");  // black over a red spike: unharmed
-    ASSERT_FALSE(PlayerScript::isFall);
-    ASSERT_EQ(PlayerCell(), Vec3Int(0, 1, 1));
-    Player().moveHistory.front().colorIndex = 1;  // set off red, painted black on the way
-    Play("Z");
-    EXPECT_FALSE(PlayerScript::isFall);
-    EXPECT_EQ(PlayerCell(), Vec3Int(0, 1, 0));
-    EXPECT_EQ(PlayerScript::moveCount, 0);
-    EXPECT_EQ(PlayerScript::playerColorCon->thisColorIndex, 1);
+    // back must take it home, not knock it out. Settled, and with the rewind
+    // pressed as soon as the controls take it.
+    for (bool quick : {false, true}) {
+        SCOPED_TRACE(quick ? "quick" : "settled");
+        ResetGameStatics();
+        BlockScene s;
+        s.controller["playerSpawnColorIndex"] = 0;
+        Load(s.Floor(0, 0, 0, 2).Put("spike", {0, 1, 1}));  // red, index 1
+        Frames(2);
+        // Set off red, painted black on the way: the move's entry says red.
+        auto paintedOnTheWay = [&] { Player().moveHistory.front().colorIndex = 1; };
+        if (quick) {
+            MoveDriver driver("WZ", input);
+            bool painted = false;
+            for (int i = 0; i < 600 && !driver.Finished(engine); ++i) {
+                driver.BeforeFrame(engine);
+                Frame();
+                if (!painted && !Player().moveHistory.empty()) {
+                    ASSERT_EQ(driver.given(), 1u);  // before the rewind is pressed
+                    paintedOnTheWay();
+                    painted = true;
+                }
+            }
+            ASSERT_TRUE(painted);
+            ASSERT_TRUE(driver.failure().empty()) << driver.failure();
+        } else {
+            Play("W");  // black over a red spike: unharmed
+            ASSERT_FALSE(PlayerScript::isFall);
+            ASSERT_EQ(PlayerCell(), Vec3Int(0, 1, 1));
+            paintedOnTheWay();
+            Play("Z");
+        }
+        EXPECT_FALSE(PlayerScript::isFall);
+        EXPECT_EQ(PlayerCell(), Vec3Int(0, 1, 0));
+        EXPECT_EQ(PlayerScript::moveCount, 0);
+        EXPECT_EQ(PlayerScript::playerColorCon->thisColorIndex, 1);
+    }
 }
 
 class Spinner : public BlockFixture {};
